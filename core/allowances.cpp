@@ -1,0 +1,81 @@
+// Transport and family allowances (029, 1001, 1002, 1003, 1010) and the
+// absence deduction row 440.
+
+#include "run_context.h"
+
+#include <charconv>
+
+namespace pagarel::detail {
+
+namespace {
+
+std::string_view wholeText(int value, char (&buf)[8])
+{
+    auto res = std::to_chars(buf, buf + sizeof buf, value);
+    return {buf, static_cast<std::size_t>(res.ptr - buf)};
+}
+
+} // namespace
+
+bool allowanceItems(RunContext &ctx)
+{
+    Amounts &a = ctx.a;
+    const PayInput &in = ctx.in;
+    char buf[8];
+
+    if (in.transporte) {
+        std::int16_t km = 0;
+        if (!ctx.readInt16("cantkm", in.cantkm, km))
+            return false;
+        const double p = km * 0.13472 * 4;
+        a.transportAmount = p >= 161.8 ? Money::fromRaw(2346100) : *Money::fromDouble(km * 0.195344 * 4);
+        ctx.append("029", "", "transporte por KM", Column::Earnings, a.transportAmount);
+    }
+
+    std::uint8_t childCount = 0;
+    if (in.hijos) {
+        if (!ctx.readUInt8("cantidadhijos", in.cantidadhijos, childCount))
+            return false;
+        Money familyBase;
+        if (!ctx.sum({a.jornadaSum, a.basicAmount, a.complementAmount, a.art23Amount, a.productAmount,
+                      a.tardifAmount, a.seniorityAmount, a.productivityAmount, a.minimumTopUp, a.zoneAmount,
+                      a.incentiveAmount, a.code113Amount},
+                     familyBase))
+            return false;
+        const int rate = familyBase <= Money::whole(2300) ? 102 : familyBase <= Money::whole(3300) ? 81 : 61;
+        a.childAllowance = Money::whole(childCount * rate);
+        ctx.append("1001", wholeText(childCount, buf), "Sal fam hijo", Column::Earnings, a.childAllowance);
+    }
+
+    std::uint8_t diffChildCount = 0;
+    if (in.hijosdisc) {
+        if (!ctx.readUInt8("cantidadhijosdisc", in.cantidadhijosdisc, diffChildCount))
+            return false;
+        // The allowance is kept in 16 bits: 81 × 400 is the largest that fits.
+        if (diffChildCount >= 82)
+            return ctx.refuse("cantidadhijosdisc", "Cantidad de hijos diferenciados: escriba un número entre 0 y 81");
+        a.diffChildAllowance = Money::whole(diffChildCount * 400);
+        ctx.append("1002", wholeText(diffChildCount, buf), "Sal fam hijo diferenciado", Column::Earnings,
+                   a.diffChildAllowance);
+    }
+
+    const int children = childCount + diffChildCount;
+    if (children > 255)
+        return ctx.refuse("cantidadhijos",
+                          "Cantidad de hijos: entre hijos e hijos diferenciados no pueden ser más de 255");
+    if (children >= 3) {
+        a.largeFamilyAmount = Money::whole(3);
+        ctx.append("1003", wholeText(children, buf), "Familia numerosa", Column::Earnings, a.largeFamilyAmount);
+    }
+
+    if (in.conyuge) {
+        a.spouseAllowance = Money::whole(15);
+        ctx.append("1010", "", "Sal fam Cony", Column::Earnings, a.spouseAllowance);
+    }
+
+    if (a.absenceAdjustment > Money())
+        ctx.append("440", in.dinasist, "Reajuste cod. 188", Column::Deductions, a.absenceAdjustment);
+    return true;
+}
+
+} // namespace pagarel::detail

@@ -1,0 +1,33 @@
+// Salary for teaching hours: the hours become points, and row 001.
+
+#include "run_context.h"
+
+namespace pagarel::detail {
+
+bool hoursItems(RunContext &ctx)
+{
+    const bool medio = ctx.in.category == Category::HsMedio;
+    const std::string_view field = medio ? "numerohorasmed" : "numerohorassup";
+    const std::string &text = medio ? ctx.in.numerohorasmed : ctx.in.numerohorassup;
+    const double pointsPerHour = medio ? 64.7 : 86.9;
+
+    double hours = 0;
+    if (!ctx.readDouble(field, text, hours))
+        return false;
+    const double points = hours * pointsPerHour;
+    if (!ctx.put(Money::fromDouble(points * 0.675), field, ctx.a.basicAmount))
+        return false;
+    ctx.noteSource(field, ctx.a.basicAmount);
+
+    Receipt &r = ctx.receipt;
+    r.Label11 = "Cantidad de horas";
+    r.numcargo = text;
+    r.punbasicos = formatDouble(points, ctx.sep);
+    r.carsel.assign(medio ? "Horas de nivel medio" : "Horas de nivel superior");
+    r.panelShown = false;
+
+    ctx.append("001", text, medio ? "Hs. N. Medio" : "Hs. N. Superior", Column::Earnings, ctx.a.basicAmount);
+    return true;
+}
+
+} // namespace pagarel::detail

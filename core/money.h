@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace pagarel {
+
+// A signed amount with exactly four decimal places, held as a count of
+// ten-thousandths. Sums and differences are exact; anything that would not
+// fit is reported as an empty optional instead of wrapping.
+class Money {
+public:
+    static constexpr std::int64_t kScale = 10000;
+
+    constexpr Money() noexcept = default;
+    static constexpr Money fromRaw(std::int64_t tenThousandths) noexcept { return Money(tenThousandths); }
+    // A whole amount such as 110 or 234.61 written as raw * 1/10000; checked at compile time.
+    static constexpr Money whole(std::int32_t units) noexcept { return Money(std::int64_t{units} * kScale); }
+
+    // Rounds a binary64 value to the nearest ten-thousandth, ties to even.
+    // The tie is judged on the exact value of the double, not on a rounded
+    // scaling of it. Empty when the result does not fit (or x is not finite).
+    static std::optional<Money> fromDouble(double x) noexcept;
+
+    constexpr std::int64_t raw() const noexcept { return raw_; }
+    // The nearest double to the amount.
+    double toDouble() const noexcept { return static_cast<double>(raw_) / static_cast<double>(kScale); }
+
+    // Amount × rate in binary64, rounded back to Money.
+    std::optional<Money> times(double rate) const noexcept { return fromDouble(toDouble() * rate); }
+
+    std::optional<Money> plus(Money other) const noexcept;
+    std::optional<Money> minus(Money other) const noexcept;
+    std::optional<Money> timesWhole(std::int64_t factor) const noexcept;
+
+    // Default text form: no group separator, no trailing zeros, a leading
+    // minus for negative amounts and the given decimal separator.
+    std::string text(std::string_view decimalSeparator) const;
+    void appendText(std::string &out, std::string_view decimalSeparator) const;
+
+    friend constexpr bool operator==(Money a, Money b) noexcept = default;
+    friend constexpr auto operator<=>(Money a, Money b) noexcept = default;
+
+private:
+    constexpr explicit Money(std::int64_t raw) noexcept : raw_(raw) {}
+    std::int64_t raw_ = 0;
+};
+
+} // namespace pagarel

@@ -1,0 +1,166 @@
+#include "numtext.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace pagarel {
+
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The pieces of an accepted numeric text.
+struct Lexed {
+    bool negative = false;
+    std::string_view intDigits;
+    std::string_view fracDigits;
+};
+
+bool lex(std::string_view text, std::string_view sep, Lexed &out)
+{
+    std::size_t b = 0;
+    std::size_t e = text.size();
+    while (b < e && isBlank(text[b]))
+        ++b;
+    while (e > b && isBlank(text[e - 1]))
+        --e;
+    if (b < e && (text[b] == '+' || text[b] == '-')) {
+        out.negative = text[b] == '-';
+        ++b;
+    }
+    std::size_t i = b;
+    while (i < e && isDigit(text[i]))
+        ++i;
+    out.intDigits = text.substr(b, i - b);
+    if (i < e) {
+        if (sep.empty() || text.substr(i, sep.size()) != sep)
+            return false;
+        i += sep.size();
+        const std::size_t f = i;
+        while (i < e && isDigit(text[i]))
+            ++i;
+        out.fracDigits = text.substr(f, i - f);
+    }
+    return i == e && (!out.intDigits.empty() || !out.fracDigits.empty());
+}
+
+bool allZero(std::string_view digits)
+{
+    for (char c : digits)
+        if (c != '0')
+            return false;
+    return true;
+}
+
+double roundHalfEven(double x) { return std::nearbyint(x); }
+
+} // namespace
+
+ParseStatus parseDouble(std::string_view text, std::string_view sep, double &out)
+{
+    Lexed lx;
+    if (!lex(text, sep, lx))
+        return ParseStatus::NotANumber;
+    std::string ascii;
+    ascii.reserve(lx.intDigits.size() + lx.fracDigits.size() + 3);
+    if (lx.negative)
+        ascii.push_back('-');
+    ascii.append(lx.intDigits.empty() ? std::string_view("0") : lx.intDigits);
+    if (!lx.fracDigits.empty()) {
+        ascii.push_back('.');
+        ascii.append(lx.fracDigits);
+    }
+    double v = 0;
+    const auto res = std::from_chars(ascii.data(), ascii.data() + ascii.size(), v, std::chars_format::fixed);
+    if (res.ec == std::errc::result_out_of_range) {
+        if (!allZero(lx.intDigits))
+            return ParseStatus::OutOfRange;
+        // Too small for a double: as close to zero as a double gets.
+        v = lx.negative ? -0.0 : 0.0;
+    } else if (res.ec != std::errc() || res.ptr != ascii.data() + ascii.size()) {
+        return ParseStatus::NotANumber;
+    }
+    out = v;
+    return ParseStatus::Ok;
+}
+
+ParseStatus parseInt16(std::string_view text, std::string_view sep, std::int16_t &out)
+{
+    double v = 0;
+    if (auto st = parseDouble(text, sep, v); st != ParseStatus::Ok)
+        return st;
+    const double r = roundHalfEven(v);
+    if (r < -32768.0 || r > 32767.0)
+        return ParseStatus::OutOfRange;
+    out = static_cast<std::int16_t>(r);
+    return ParseStatus::Ok;
+}
+
+ParseStatus parseUInt8(std::string_view text, std::string_view sep, std::uint8_t &out)
+{
+    double v = 0;
+    if (auto st = parseDouble(text, sep, v); st != ParseStatus::Ok)
+        return st;
+    const double r = roundHalfEven(v);
+    if (r < 0.0 || r > 255.0)
+        return ParseStatus::OutOfRange;
+    out = static_cast<std::uint8_t>(r);
+    return ParseStatus::Ok;
+}
+
+ParseStatus parseMoney(std::string_view text, std::string_view sep, Money &out)
+{
+    Lexed lx;
+    if (!lex(text, sep, lx))
+        return ParseStatus::NotANumber;
+    // Accumulate the magnitude in ten-thousandths as unsigned so that the
+    // most negative amount is reachable and overflow is caught.
+    constexpr std::uint64_t kMaxMagnitude = std::uint64_t{1} << 63;
+    std::uint64_t units = 0;
+    for (char c : lx.intDigits) {
+        if (__builtin_mul_overflow(units, std::uint64_t{10}, &units) ||
+            __builtin_add_overflow(units, static_cast<std::uint64_t>(c - '0'), &units) ||
+            units > kMaxMagnitude / Money::kScale)
+            return ParseStatus::OutOfRange;
+    }
+    std::uint64_t magnitude = units * Money::kScale;
+    std::uint64_t frac = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+        frac = frac * 10 + (i < lx.fracDigits.size() ? static_cast<std::uint64_t>(lx.fracDigits[i] - '0') : 0);
+    magnitude += frac;
+    if (lx.fracDigits.size() > 4) {
+        const char next = lx.fracDigits[4];
+        const bool restNonZero = !allZero(lx.fracDigits.substr(5));
+        const bool up = next > '5' || (next == '5' && (restNonZero || (magnitude % 2 == 1)));
+        if (up)
+            ++magnitude;
+    }
+    const std::uint64_t limit = lx.negative ? kMaxMagnitude : kMaxMagnitude - 1;
+    if (magnitude > limit)
+        return ParseStatus::OutOfRange;
+    const std::int64_t raw = lx.negative ? static_cast<std::int64_t>(std::uint64_t{0} - magnitude)
+                                         : static_cast<std::int64_t>(magnitude);
+    out = Money::fromRaw(raw);
+    return ParseStatus::Ok;
+}
+
+std::string formatDouble(double value, std::string_view sep)
+{
+    if (value == 0.0)
+        value = 0.0; // drops the sign of negative zero
+    char buf[40];
+    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
+    std::string out;
+    out.reserve(static_cast<std::size_t>(res.ptr - buf) + sep.size());
+    for (const char *p = buf; p != res.ptr; ++p) {
+        if (*p == '.')
+            out.append(sep);
+        else
+            out.push_back(*p);
+    }
+    return out;
+}
+
+} // namespace pagarel

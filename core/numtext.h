@@ -1,0 +1,33 @@
+#pragma once
+
+#include "money.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace pagarel {
+
+// Why a text did not give a value of the wanted type.
+enum class ParseStatus {
+    Ok,
+    NotANumber, // empty, letters, the wrong separator, group separators, exponents...
+    OutOfRange, // a number, but outside the target type
+};
+
+// The one syntax every numeric field accepts: optional blanks, an optional
+// sign, digits with at most one decimal separator (the locale's), optional
+// blanks. At least one digit must be present.
+ParseStatus parseDouble(std::string_view text, std::string_view decimalSeparator, double &out);
+// Whole numbers: the value is rounded to the nearest whole number, ties to even,
+// and must then fit the type.
+ParseStatus parseInt16(std::string_view text, std::string_view decimalSeparator, std::int16_t &out);
+ParseStatus parseUInt8(std::string_view text, std::string_view decimalSeparator, std::uint8_t &out);
+// Exact decimal reading, rounded to four decimals (ties to even).
+ParseStatus parseMoney(std::string_view text, std::string_view decimalSeparator, Money &out);
+
+// Default text form of a double: at most 15 significant digits, no trailing
+// zeros, no group separator, the given decimal separator. Negative zero reads "0".
+std::string formatDouble(double value, std::string_view decimalSeparator);
+
+} // namespace pagarel

@@ -1,0 +1,227 @@
+#include "paycalculator.h"
+
+#include "run_context.h"
+
+#include <cstdlib>
+
+namespace pagarel {
+
+namespace detail {
+
+namespace {
+
+// How the form labels each field the run converts, and an example of what to type.
+struct FieldLabel {
+    std::string_view field;
+    std::string_view label;
+    std::string_view exampleWhole;
+    std::string_view exampleFraction; // empty when a whole example reads better
+};
+
+constexpr FieldLabel kLabels[] = {
+    {"numerohorasmed", "Número de horas N. Medio", "12", "5"},
+    {"numerohorassup", "Número de horas N. Superior", "12", "5"},
+    {"numhorascod06", "Número de horas con código 06", "12", "5"},
+    {"numhorasincen", "Número de horas con incentivo", "12", "5"},
+    {"numhorascod113", "Número de horas con código 113", "12", "5"},
+    {"cantkm", "Cantidad de km semanales", "40", ""},
+    {"cantidadhijos", "Cantidad de hijos", "2", ""},
+    {"cantidadhijosdisc", "Cantidad de hijos diferenciados", "1", ""},
+    {"dinasist", "Días de inasistencias justificadas", "2", ""},
+    {"punbas", "Puntos básicos", "1500", ""},
+    {"compbas", "Comp básico", "101", ""},
+    {"proljor", "Prol. de jornada", "750", ""},
+    {"jorcom", "Jorn. completa", "669", ""},
+    {"tardif", "Tarea diferenc.", "150", ""},
+};
+
+const FieldLabel &labelOf(std::string_view field)
+{
+    for (const auto &l : kLabels)
+        if (l.field == field)
+            return l;
+    static const FieldLabel unknown{"", "Dato", "1", ""};
+    return unknown;
+}
+
+std::string notANumberMessage(std::string_view field, std::string_view sep)
+{
+    const auto &l = labelOf(field);
+    std::string m(l.label);
+    m += ": escriba un número, por ejemplo ";
+    m += l.exampleWhole;
+    if (!l.exampleFraction.empty()) {
+        m += sep;
+        m += l.exampleFraction;
+    }
+    return m;
+}
+
+std::string rangeMessage(std::string_view field, std::string_view range)
+{
+    std::string m(labelOf(field).label);
+    m += ": escriba un número ";
+    m += range;
+    return m;
+}
+
+} // namespace
+
+void RunContext::append(std::string_view code, std::string_view detailText, std::string_view conceptText, Column column,
+                        Money amount)
+{
+    ReceiptRow &row = receipt.rows[static_cast<std::size_t>(receipt.rowIndex++)];
+    row.code = code;
+    row.detail.assign(detailText);
+    row.conceptText = conceptText;
+    row.column = column;
+    row.amount = amount;
+    row.amountText.assign(code == "001" ? "$" : "$ ");
+    amount.appendText(row.amountText, sep);
+}
+
+bool RunContext::refuse(std::string_view field, std::string message)
+{
+    refusal = Refusal{field, std::move(message)};
+    return false;
+}
+
+bool RunContext::refuseOverflow(std::string_view field)
+{
+    std::string m(labelOf(field).label);
+    m += ": el número es demasiado grande para calcular el recibo; escriba un valor menor";
+    return refuse(field, std::move(m));
+}
+
+bool RunContext::readDouble(std::string_view field, std::string_view text, double &out)
+{
+    switch (parseDouble(text, sep, out)) {
+    case ParseStatus::Ok:
+        return true;
+    case ParseStatus::OutOfRange:
+        return refuseOverflow(field);
+    case ParseStatus::NotANumber:
+        break;
+    }
+    return refuse(field, notANumberMessage(field, sep));
+}
+
+bool RunContext::readInt16(std::string_view field, std::string_view text, std::int16_t &out)
+{
+    switch (parseInt16(text, sep, out)) {
+    case ParseStatus::Ok:
+        return true;
+    case ParseStatus::OutOfRange:
+        return refuse(field, rangeMessage(field, "entre -32768 y 32767"));
+    case ParseStatus::NotANumber:
+        break;
+    }
+    return refuse(field, notANumberMessage(field, sep));
+}
+
+bool RunContext::readUInt8(std::string_view field, std::string_view text, std::uint8_t &out)
+{
+    switch (parseUInt8(text, sep, out)) {
+    case ParseStatus::Ok:
+        return true;
+    case ParseStatus::OutOfRange:
+        return refuse(field, rangeMessage(field, "entre 0 y 255"));
+    case ParseStatus::NotANumber:
+        break;
+    }
+    return refuse(field, notANumberMessage(field, sep));
+}
+
+bool RunContext::readMoney(std::string_view field, std::string_view text, Money &out)
+{
+    switch (parseMoney(text, sep, out)) {
+    case ParseStatus::Ok:
+        return true;
+    case ParseStatus::OutOfRange:
+        return refuseOverflow(field);
+    case ParseStatus::NotANumber:
+        break;
+    }
+    return refuse(field, notANumberMessage(field, sep));
+}
+
+bool RunContext::put(std::optional<Money> value, std::string_view field, Money &out)
+{
+    if (!value)
+        return refuseOverflow(field);
+    out = *value;
+    return true;
+}
+
+bool RunContext::sum(std::initializer_list<Money> terms, Money &out)
+{
+    Money total;
+    for (Money t : terms) {
+        auto next = total.plus(t);
+        if (!next)
+            return refuseOverflow(overflowField());
+        total = *next;
+    }
+    out = total;
+    return true;
+}
+
+void RunContext::noteSource(std::string_view field, Money amount)
+{
+    if (sourceCount_ < static_cast<int>(std::size(sources_)))
+        sources_[sourceCount_++] = Source{field, amount};
+}
+
+std::string_view RunContext::overflowField() const
+{
+    std::string_view best;
+    std::uint64_t bestMagnitude = 0;
+    for (int i = 0; i < sourceCount_; ++i) {
+        const std::int64_t raw = sources_[i].amount.raw();
+        const std::uint64_t m =
+            raw < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(raw) : static_cast<std::uint64_t>(raw);
+        if (best.empty() || m > bestMagnitude) {
+            best = sources_[i].field;
+            bestMagnitude = m;
+        }
+    }
+    return best;
+}
+
+} // namespace detail
+
+void PayCalculator::run(const PayInput &input, const SelectedCargo &cargo, PayOutcome &out) const
+{
+    if (input.category == Category::None) {
+        out = NoCategory{};
+        return;
+    }
+    if (!std::holds_alternative<Receipt>(out))
+        out.emplace<Receipt>();
+    Receipt &receipt = std::get<Receipt>(out);
+    receipt.rowIndex = 0;
+    receipt.Text10.clear();
+
+    detail::RunContext ctx(input, sep_, receipt);
+    bool ok = false;
+    if (input.category == Category::Cargo)
+        ok = detail::positionItems(ctx, cargo) && detail::positionDecreeAmount(ctx);
+    else
+        ok = detail::hoursItems(ctx) && detail::hoursDecreeAmount(ctx);
+    ok = ok && detail::incentiveAmounts(ctx) && detail::seniorityAndZone(ctx) && detail::decreeRows(ctx) &&
+         detail::nationalItems(ctx) && detail::allowanceItems(ctx) && detail::deductionsAndTotals(ctx);
+    if (!ok) {
+        out = std::move(*ctx.refusal);
+        return;
+    }
+    receipt.docente = input.Docente;
+}
+
+PayOutcome PayCalculator::run(const PayInput &input, const SelectedCargo &cargo) const
+{
+    PayOutcome out;
+    run(input, cargo, out);
+    return out;
+}
+
+} // namespace pagarel

@@ -1,0 +1,51 @@
+// Rows 010 (seniority) and 078 (zone), both a percentage of the same base.
+
+#include "run_context.h"
+
+#include <charconv>
+
+namespace pagarel::detail {
+
+namespace {
+
+constexpr int kZonePercents[5] = {0, 20, 40, 80, 120};
+
+// base × percent is exact; the division by 100 is made in binary64.
+bool percentOf(RunContext &ctx, Money base, int percent, Money &out)
+{
+    auto product = base.timesWhole(percent);
+    if (!product)
+        return ctx.put(std::nullopt, out);
+    return ctx.put(Money::fromDouble(product->toDouble() / 100.0), out);
+}
+
+} // namespace
+
+bool seniorityAndZone(RunContext &ctx)
+{
+    Amounts &a = ctx.a;
+    Money base;
+    if (!ctx.sum({a.basicAmount, a.complementAmount, a.tardifAmount, a.jornadaSum}, base))
+        return false;
+
+    const int seniorityPercent = ctx.in.seniorityPercent;
+    if (!percentOf(ctx, base, seniorityPercent, a.seniorityAmount))
+        return false;
+    if (seniorityPercent != 0)
+        ctx.append("010", ctx.in.porcantig, "Antigüedad", Column::Earnings, a.seniorityAmount);
+
+    const int zonePercent = (ctx.in.zona >= 0 && ctx.in.zona < 5) ? kZonePercents[ctx.in.zona] : 0;
+    if (zonePercent != 0) {
+        if (!percentOf(ctx, base, zonePercent, a.zoneAmount))
+            return false;
+        char detailText[8];
+        auto res = std::to_chars(detailText, detailText + 4, zonePercent);
+        *res.ptr++ = ' ';
+        *res.ptr++ = '%';
+        ctx.append("078", std::string_view(detailText, static_cast<std::size_t>(res.ptr - detailText)),
+                   "As. por zona", Column::Earnings, a.zoneAmount);
+    }
+    return true;
+}
+
+} // namespace pagarel::detail
