@@ -1,0 +1,7 @@
+#include "error.h"
+
+namespace pagarel::forms {
+
+error::error(QWidget *parent) : QWidget(parent) {}
+
+} // namespace pagarel::forms

@@ -1,0 +1,56 @@
+#include "formset.h"
+
+#include "advertencia.h"
+#include "error.h"
+#include "haberes.h"
+#include "ingreso.h"
+
+#include <QApplication>
+
+namespace pagarel::forms {
+
+FormSet::FormSet() = default;
+
+FormSet::~FormSet()
+{
+    delete error_;
+    delete haberes_;
+    delete advertencia_;
+    delete ingreso_;
+}
+
+ingreso &FormSet::ingresoForm()
+{
+    if (!ingreso_)
+        ingreso_ = new ingreso(*this);
+    return *ingreso_;
+}
+
+advertencia &FormSet::advertenciaForm()
+{
+    if (!advertencia_)
+        advertencia_ = new advertencia(*this);
+    return *advertencia_;
+}
+
+Haberes &FormSet::haberesForm()
+{
+    if (!haberes_)
+        haberes_ = new Haberes(*this);
+    return *haberes_;
+}
+
+error &FormSet::errorForm()
+{
+    if (!error_)
+        error_ = new error();
+    return *error_;
+}
+
+void FormSet::endProgram()
+{
+    QApplication::closeAllWindows();
+    QApplication::quit();
+}
+
+} // namespace pagarel::forms
