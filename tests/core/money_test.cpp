@@ -1,0 +1,78 @@
+#include "money.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using pagarel::Money;
+
+namespace {
+
+Money raw(std::int64_t r) { return Money::fromRaw(r); }
+
+} // namespace
+
+TEST(Money, RoundsTheBinaryValueToTheNearestTenThousandth)
+{
+    struct Case {
+        double x;
+        std::int64_t expected;
+    } cases[] = {
+        {1500 * 0.675, 10125000},    // 1012.5
+        {971 * 0.675, 6554250},      // 655.425
+        {17728.875 / 100, 1772887},  // the double lies just below the decimal half
+        {113.975 * 0.07, 79783},     // just above it
+        {545.90625, 5459062},        // an exact tie in binary goes to the even neighbour
+        {0.09375, 938},              // and so does this one, upwards
+        {-0.09375, -938},
+        {-545.90625, -5459062},
+        {0.006 * 234.5678, 14074},   // 1.4074068
+        {-0.00004, 0},
+        {1e-300, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.x);
+        auto m = Money::fromDouble(c.x);
+        ASSERT_TRUE(m.has_value());
+        EXPECT_EQ(m->raw(), c.expected);
+    }
+}
+
+TEST(Money, RefusesWhatDoesNotFit)
+{
+    EXPECT_FALSE(Money::fromDouble(std::numeric_limits<double>::infinity()));
+    EXPECT_FALSE(Money::fromDouble(std::nan("")));
+    EXPECT_FALSE(Money::fromDouble(1e15));
+    EXPECT_FALSE(Money::fromDouble(-1e15));
+    EXPECT_TRUE(Money::fromDouble(9e14));
+    const Money max = raw(std::numeric_limits<std::int64_t>::max());
+    const Money min = raw(std::numeric_limits<std::int64_t>::min());
+    EXPECT_FALSE(max.plus(raw(1)));
+    EXPECT_FALSE(min.minus(raw(1)));
+    EXPECT_FALSE(min.timesWhole(-1));
+    EXPECT_FALSE(max.timesWhole(2));
+    EXPECT_EQ(max.minus(max)->raw(), 0);
+    EXPECT_EQ(raw(5).timesWhole(120)->raw(), 600);
+}
+
+TEST(Money, DefaultTextForm)
+{
+    struct Case {
+        std::int64_t raw;
+        const char *sep;
+        const char *expected;
+    } cases[] = {
+        {10125000, ",", "1012,5"},
+        {0, ",", "0"},
+        {2346100, ".", "234.61"},
+        {1, ",", "0,0001"},
+        {-5000, ",", "-0,5"},
+        {-10000, ",", "-1"},
+        {12345678, "٫", "1234٫5678"},
+        {std::numeric_limits<std::int64_t>::min(), ",", "-922337203685477,5808"},
+        {std::numeric_limits<std::int64_t>::max(), ".", "922337203685477.5807"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(raw(c.raw).text(c.sep), c.expected);
+}
