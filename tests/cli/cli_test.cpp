@@ -1,0 +1,305 @@
+// The command-line front end, driven as a user or a script drives it.
+
+#include "request.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryFile>
+#include <QtTest>
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+Run runCli(const QStringList &args, const QByteArray &input, const QString &locale = QStringLiteral("es_AR.UTF-8"))
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_ALL"), locale);
+    env.insert(QStringLiteral("LANG"), locale);
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(PAGAREL_CLI_PATH), args);
+    p.write(input);
+    p.closeWriteChannel();
+    if (!p.waitForFinished(30000))
+        return {};
+    return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
+}
+
+QJsonObject parseLine(const QByteArray &line)
+{
+    QJsonParseError e;
+    const auto doc = QJsonDocument::fromJson(line, &e);
+    if (e.error != QJsonParseError::NoError || !doc.isObject())
+        qWarning() << "not a JSON object:" << line;
+    return doc.object();
+}
+
+const char *kTypical = R"({"locale":"es_AR","category":"cargo","cargo":{"codcargo":"734"},"antiguedad":3,"zona":1,)"
+                       R"("Iosper":true,"APORTEJUB":true,"Docente":"Pérez, Ana"})";
+
+} // namespace
+
+class CliTest : public QObject {
+    Q_OBJECT
+private slots:
+    void typicalRunAsJson();
+    void answerSchema();
+    void exitCodes_data();
+    void exitCodes();
+    void malformedLineInTheMiddleOfAStream();
+    void streamAnswersEveryLineInOrder();
+    void localeComesFromTheRequestOrTheSystem();
+    void fullSelectionState();
+    void readableReceipt();
+    void catalogueListing();
+    void usageErrors_data();
+    void usageErrors();
+};
+
+void CliTest::typicalRunAsJson()
+{
+    const Run r = runCli({QStringLiteral("--json")}, kTypical);
+    QCOMPARE(r.exitCode, 0);
+    const QJsonObject o = parseLine(r.out);
+    QStringList codes;
+    for (const auto &row : o.value(QLatin1String("rows")).toArray())
+        codes << row.toObject().value(QLatin1String("code")).toString();
+    QCOMPARE(codes, QStringList({"001", "002", "016", "010", "078", "006", "014", "084", "113", "188", "505", "502"}));
+    const QJsonObject first = o.value(QLatin1String("rows")).toArray().first().toObject();
+    QCOMPARE(first.value(QLatin1String("amount")).toString(), QStringLiteral("$1012,5"));
+    QCOMPARE(first.value(QLatin1String("concept")).toString(), QStringLiteral("Asign. de la categoría"));
+    QCOMPARE(o.value(QLatin1String("liquido")).toString(), QStringLiteral("$ 1760,1785"));
+    QCOMPARE(o.value(QLatin1String("docente")).toString(), QStringLiteral("Pérez, Ana"));
+    QCOMPARE(o.value(QLatin1String("header")).toObject().value(QLatin1String("carsel")).toString(),
+             QStringLiteral("Asistente Social"));
+    QVERIFY(!o.value(QLatin1String("fecha")).toString().isEmpty());
+}
+
+void CliTest::answerSchema()
+{
+    const Run r = runCli({QStringLiteral("--json")},
+                         R"({"locale":"es_AR","category":"horasmedio","numerohorasmed":"12","conyuge":true,"dinasist":"2"})");
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY(r.out.endsWith('\n'));
+    QCOMPARE(r.out.count('\n'), 1);
+    const QJsonObject o = parseLine(r.out);
+    QCOMPARE(QStringList(o.keys()),
+             QStringList({"docente", "fecha", "header", "liquido", "rows", "tdescuentos", "thaberes"}));
+    const QJsonObject h = o.value(QLatin1String("header")).toObject();
+    QCOMPARE(QStringList(h.keys()), QStringList({"Label11", "carsel", "numcargo", "panel", "punbasicos"}));
+    QCOMPARE(h.value(QLatin1String("punbasicos")).toString(), QStringLiteral("776,4"));
+    QCOMPARE(h.value(QLatin1String("panel")).toBool(true), false);
+    for (const auto &v : o.value(QLatin1String("rows")).toArray()) {
+        const QJsonObject row = v.toObject();
+        QCOMPARE(QStringList(row.keys()), QStringList({"amount", "code", "column", "concept", "detail"}));
+        const QString column = row.value(QLatin1String("column")).toString();
+        QVERIFY(column == QLatin1String("haberes") || column == QLatin1String("descuentos"));
+        if (row.value(QLatin1String("code")).toString() == QLatin1String("1010"))
+            QCOMPARE(row.value(QLatin1String("detail")).toString(), QString());
+        if (row.value(QLatin1String("code")).toString() == QLatin1String("440"))
+            QCOMPARE(column, QStringLiteral("descuentos"));
+    }
+}
+
+void CliTest::exitCodes_data()
+{
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("field"); // "null" for a null field, empty for a receipt
+
+    QTest::newRow("receipt from defaults plus a category") << QByteArray(R"({"category":"horassup"})") << 0 << QString();
+    QTest::newRow("no category") << QByteArray("{}") << 1 << QStringLiteral("null");
+    QTest::newRow("refused field") << QByteArray(R"({"category":"horasmedio","numerohorasmed":"x"})") << 1
+                                   << QStringLiteral("numerohorasmed");
+    QTest::newRow("cargo never chosen") << QByteArray(R"({"category":"cargo"})") << 1 << QStringLiteral("punbas");
+    QTest::newRow("unknown code") << QByteArray(R"({"category":"cargo","cargo":{"codcargo":"601"}})") << 1
+                                  << QStringLiteral("punbas");
+    QTest::newRow("not JSON") << QByteArray("{") << 2 << QStringLiteral("null");
+    QTest::newRow("not an object") << QByteArray("[1]") << 2 << QStringLiteral("null");
+    QTest::newRow("unknown key") << QByteArray(R"({"sueldo":"1"})") << 2 << QStringLiteral("null");
+    QTest::newRow("wrong type for a text") << QByteArray(R"({"cantkm":40})") << 2 << QStringLiteral("null");
+    QTest::newRow("wrong type for a flag") << QByteArray(R"({"hijos":"si"})") << 2 << QStringLiteral("null");
+    QTest::newRow("bracket out of range") << QByteArray(R"({"antiguedad":13})") << 2 << QStringLiteral("null");
+    QTest::newRow("bracket not whole") << QByteArray(R"({"antiguedad":2.5})") << 2 << QStringLiteral("null");
+    QTest::newRow("zone out of range") << QByteArray(R"({"zona":5})") << 2 << QStringLiteral("null");
+    QTest::newRow("unknown category") << QByteArray(R"({"category":"Cargo"})") << 2 << QStringLiteral("null");
+    QTest::newRow("unknown locale") << QByteArray(R"({"locale":"xx_YY"})") << 2 << QStringLiteral("null");
+    QTest::newRow("row out of the catalogue") << QByteArray(R"({"cargo":{"row":311}})") << 2 << QStringLiteral("null");
+    QTest::newRow("unknown key in cargo") << QByteArray(R"({"cargo":{"codigo":"734"}})") << 2 << QStringLiteral("null");
+}
+
+void CliTest::exitCodes()
+{
+    QFETCH(QByteArray, request);
+    QFETCH(int, exitCode);
+    QFETCH(QString, field);
+    const Run r = runCli({QStringLiteral("--json")}, request);
+    QCOMPARE(r.exitCode, exitCode);
+    const QJsonObject o = parseLine(r.out);
+    if (field.isEmpty()) {
+        QVERIFY(o.contains(QLatin1String("rows")));
+        return;
+    }
+    const QJsonObject e = o.value(QLatin1String("error")).toObject();
+    QVERIFY(!e.value(QLatin1String("message")).toString().isEmpty());
+    if (field == QLatin1String("null"))
+        QVERIFY(e.value(QLatin1String("field")).isNull());
+    else
+        QCOMPARE(e.value(QLatin1String("field")).toString(), field);
+    if (request == "{}")
+        QCOMPARE(e.value(QLatin1String("message")).toString(), QStringLiteral("No seleccionaste cargo ni horas"));
+}
+
+void CliTest::malformedLineInTheMiddleOfAStream()
+{
+    const QByteArray input = QByteArray(kTypical) + "\n{\"category\": nope}\n" +
+                             R"({"category":"horasmedio","numerohorasmed":"abc"})" + "\n" + kTypical + "\n";
+    const Run r = runCli({QStringLiteral("--jsonl")}, input);
+    QCOMPARE(r.exitCode, 2);
+    const QList<QByteArray> lines = r.out.split('\n');
+    QCOMPARE(lines.size(), 5); // four answers and the empty tail after the last newline
+    QVERIFY(parseLine(lines[0]).contains(QLatin1String("rows")));
+    QVERIFY(parseLine(lines[1]).value(QLatin1String("error")).toObject().value(QLatin1String("field")).isNull());
+    QCOMPARE(parseLine(lines[2]).value(QLatin1String("error")).toObject().value(QLatin1String("field")).toString(),
+             QStringLiteral("numerohorasmed"));
+    QVERIFY(parseLine(lines[3]).contains(QLatin1String("rows")));
+}
+
+void CliTest::streamAnswersEveryLineInOrder()
+{
+    // Refusals alone do not make the stream fail; CRLF and a last line without newline are read.
+    QByteArray input;
+    for (int i = 0; i < 500; ++i)
+        input += QByteArrayLiteral(R"({"category":"horasmedio","numerohorasmed":")") + QByteArray::number(i % 40) +
+                 (i % 7 == 0 ? "x" : "") + "\"}\r\n";
+    input += "{}";
+    const Run r = runCli({QStringLiteral("--jsonl"), QStringLiteral("-")}, input);
+    QCOMPARE(r.exitCode, 0);
+    const QList<QByteArray> lines = r.out.split('\n');
+    QCOMPARE(lines.size(), 502);
+    for (int i = 0; i < 500; ++i) {
+        const QJsonObject o = parseLine(lines[i]);
+        if (i % 7 == 0) {
+            QVERIFY2(o.contains(QLatin1String("error")), lines[i].constData());
+        } else {
+            const QJsonObject row = o.value(QLatin1String("rows")).toArray().first().toObject();
+            QCOMPARE(row.value(QLatin1String("detail")).toString(), QString::number(i % 40));
+        }
+    }
+}
+
+void CliTest::localeComesFromTheRequestOrTheSystem()
+{
+    const QByteArray noLocale = R"({"category":"horasmedio","numerohorasmed":"12"})";
+    auto punbasicos = [](const Run &r) {
+        return parseLine(r.out).value(QLatin1String("header")).toObject().value(QLatin1String("punbasicos")).toString();
+    };
+    QCOMPARE(punbasicos(runCli({QStringLiteral("--json")}, noLocale, QStringLiteral("es_AR.UTF-8"))),
+             QStringLiteral("776,4"));
+    QCOMPARE(punbasicos(runCli({QStringLiteral("--json")}, noLocale, QStringLiteral("en_US.UTF-8"))),
+             QStringLiteral("776.4"));
+    const Run en = runCli({QStringLiteral("--json")},
+                          R"({"locale":"en_US","category":"horasmedio","numerohorasmed":"12.5","Ley4035":true})");
+    QCOMPARE(en.exitCode, 0);
+    const QJsonArray rows = parseLine(en.out).value(QLatin1String("rows")).toArray();
+    QCOMPARE(rows.first().toObject().value(QLatin1String("amount")).toString(), QStringLiteral("$545.9062"));
+    QCOMPARE(rows.last().toObject().value(QLatin1String("detail")).toString(), QStringLiteral("0,6 %"));
+    const Run comma = runCli({QStringLiteral("--json")},
+                             R"({"locale":"en_US","category":"horasmedio","numerohorasmed":"12,5"})");
+    QCOMPARE(comma.exitCode, 1);
+}
+
+void CliTest::fullSelectionState()
+{
+    // "Salir sin datos" after choosing 813: the code row is gone, the point rows stay, points read "0".
+    const Run r = runCli({QStringLiteral("--json")},
+                         R"({"locale":"es_AR","category":"cargo","cargo":{"row":null,"codeRow":null,"codcargo":"813",)"
+                         R"("cargox":"","punbas":"0","compbas":"0","proljor":"0","jorcom":"0","tardif":"0"}})");
+    QCOMPARE(r.exitCode, 0);
+    const QJsonObject h = parseLine(r.out).value(QLatin1String("header")).toObject();
+    QCOMPARE(h.value(QLatin1String("numcargo")).toString(), QString());
+    QCOMPARE(h.value(QLatin1String("punbasicos")).toString(), QString());
+    const Run withRows = runCli({QStringLiteral("--json")},
+                                R"({"category":"cargo","cargo":{"row":6,"codeRow":null,"punbas":"1500","compbas":"101",)"
+                                R"("proljor":"0","jorcom":"0","tardif":"150","cargox":"Asistente Social"}})");
+    QCOMPARE(withRows.exitCode, 0);
+    const QJsonObject h2 = parseLine(withRows.out).value(QLatin1String("header")).toObject();
+    QCOMPARE(h2.value(QLatin1String("numcargo")).toString(), QString());
+    QCOMPARE(h2.value(QLatin1String("punbasicos")).toString(), QStringLiteral("1500"));
+}
+
+void CliTest::readableReceipt()
+{
+    QTemporaryFile f;
+    QVERIFY(f.open());
+    f.write(kTypical);
+    f.flush();
+    const Run r = runCli({f.fileName()}, {});
+    QCOMPARE(r.exitCode, 0);
+    const QString text = QString::fromUtf8(r.out);
+    QVERIFY(text.contains(QStringLiteral("Asistente Social")));
+    // Earnings amounts end in one column, deductions in another one further right.
+    const QRegularExpression rowLine(QStringLiteral("^(\\d{3,4}) "));
+    QList<qsizetype> earningEnds, deductionEnds;
+    int rowLines = 0;
+    for (const QString &line : text.split(QLatin1Char('\n'))) {
+        const auto m = rowLine.match(line);
+        if (!m.hasMatch())
+            continue;
+        ++rowLines;
+        qsizetype end = line.size();
+        while (end > 0 && line.at(end - 1).isSpace())
+            --end;
+        const bool deduction = m.captured(1).startsWith(QLatin1Char('5'));
+        (deduction ? deductionEnds : earningEnds) << end;
+    }
+    QCOMPARE(rowLines, 12);
+    QCOMPARE(QSet<qsizetype>(earningEnds.begin(), earningEnds.end()).size(), 1);
+    QCOMPARE(QSet<qsizetype>(deductionEnds.begin(), deductionEnds.end()).size(), 1);
+    QVERIFY(deductionEnds.first() > earningEnds.first());
+    const Run refused = runCli({}, R"({"category":"horasmedio","numerohorasmed":"doce"})");
+    QCOMPARE(refused.exitCode, 1);
+    QVERIFY(refused.out.isEmpty());
+    QVERIFY(QString::fromUtf8(refused.err).contains(QStringLiteral("Número de horas N. Medio")));
+}
+
+void CliTest::catalogueListing()
+{
+    const Run r = runCli({QStringLiteral("--cargos")}, {});
+    QCOMPARE(r.exitCode, 0);
+    QList<QByteArray> lines = r.out.split('\n');
+    QCOMPARE(lines.takeLast(), QByteArray());
+    QCOMPARE(lines.size(), 311);
+    QCOMPARE(lines.first(), QByteArray("999\tAnalista Princ Tec Doc\t3146\t0\t0\t0\t0"));
+    QCOMPARE(lines.last(), QByteArray("733\tVisitador\t1150\t147\t0\t0\t0"));
+    QVERIFY(r.out.contains(QByteArray("795\tVicedirector Dpto. Aplicación De 2da Categoría \t1450")));
+}
+
+void CliTest::usageErrors_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("both json modes") << QStringList({"--json", "--jsonl"});
+    QTest::newRow("two files") << QStringList({"a", "b"});
+    QTest::newRow("unknown option") << QStringList({"--xml"});
+    QTest::newRow("missing file") << QStringList({"/nonexistent/request.json"});
+    QTest::newRow("cargos with a file") << QStringList({"--cargos", "x"});
+}
+
+void CliTest::usageErrors()
+{
+    QFETCH(QStringList, args);
+    const Run r = runCli(args, "{}");
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY(!r.err.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(CliTest)
+#include "cli_test.moc"
