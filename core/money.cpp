@@ -40,17 +40,18 @@ std::optional<Money> Money::fromDouble(double x) noexcept
     constexpr double kLimit = 9223372036854775808.0;
     if (!(std::fabs(p) < kLimit - 4096.0))
         return std::nullopt;
-    const double e = std::fma(x, scale, -p); // x * 10000 == p + e exactly
     const double f = std::floor(p);
     const double frac = p - f; // exact
+    // Below 2^52 the product's rounding error is at most a quarter, so only an
+    // apparent tie needs the exact error term (an fma is slow without hardware support).
+    constexpr double k2p52 = 4503599627370496.0;
+    if (frac != 0.5 && (frac != 0.0 || std::fabs(p) < k2p52))
+        return Money(static_cast<std::int64_t>(f) + (frac > 0.5 ? 1 : 0));
+    const double e = std::fma(x, scale, -p); // x * 10000 == p + e exactly
     bool ok = true;
     std::int64_t result = 0;
     if (frac == 0.0) {
         result = roundWholePlusError(f, e, ok);
-    } else if (frac < 0.5) {
-        result = static_cast<std::int64_t>(f);
-    } else if (frac > 0.5) {
-        result = static_cast<std::int64_t>(f) + 1;
     } else if (e > 0.0) {
         result = static_cast<std::int64_t>(f) + 1;
     } else if (e < 0.0) {
@@ -88,31 +89,38 @@ std::optional<Money> Money::timesWhole(std::int64_t factor) const noexcept
     return Money(out);
 }
 
-void Money::appendText(std::string &out, std::string_view decimalSeparator) const
+std::size_t Money::toChars(char *buf, std::string_view decimalSeparator) const noexcept
 {
     // Work on the magnitude as unsigned so that the most negative value has one too.
     const bool negative = raw_ < 0;
     const std::uint64_t magnitude =
         negative ? std::uint64_t{0} - static_cast<std::uint64_t>(raw_) : static_cast<std::uint64_t>(raw_);
-    const std::uint64_t units = magnitude / kScale;
-    std::uint64_t frac = magnitude % kScale;
+    char *p = buf;
     if (negative)
-        out.push_back('-');
-    char buf[24];
-    auto res = std::to_chars(buf, buf + sizeof buf, units);
-    out.append(buf, res.ptr);
+        *p++ = '-';
+    p = std::to_chars(p, p + 20, magnitude / kScale).ptr;
+    auto frac = static_cast<unsigned>(magnitude % kScale);
     if (frac == 0)
-        return;
-    char digits[4];
-    for (int i = 3; i >= 0; --i) {
-        digits[i] = static_cast<char>('0' + frac % 10);
+        return static_cast<std::size_t>(p - buf);
+    int len = 4;
+    while (frac % 10 == 0) {
+        frac /= 10;
+        --len;
+    }
+    for (char c : decimalSeparator)
+        *p++ = c;
+    for (int i = len - 1; i >= 0; --i) {
+        p[i] = static_cast<char>('0' + frac % 10);
         frac /= 10;
     }
-    int len = 4;
-    while (digits[len - 1] == '0')
-        --len;
-    out.append(decimalSeparator);
-    out.append(digits, static_cast<std::size_t>(len));
+    return static_cast<std::size_t>(p + len - buf);
+}
+
+void Money::appendText(std::string &out, std::string_view decimalSeparator) const
+{
+    const std::size_t old = out.size();
+    out.resize(old + kMaxTextSize + decimalSeparator.size());
+    out.resize(old + toChars(out.data() + old, decimalSeparator));
 }
 
 std::string Money::text(std::string_view decimalSeparator) const

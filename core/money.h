@@ -38,6 +38,9 @@ public:
     // minus for negative amounts and the given decimal separator.
     std::string text(std::string_view decimalSeparator) const;
     void appendText(std::string &out, std::string_view decimalSeparator) const;
+    // Writes the text form into buf (at least kMaxTextSize + separator size bytes); returns its length.
+    static constexpr std::size_t kMaxTextSize = 21;
+    std::size_t toChars(char *buf, std::string_view decimalSeparator) const noexcept;
 
     friend constexpr bool operator==(Money a, Money b) noexcept = default;
     friend constexpr auto operator<=>(Money a, Money b) noexcept = default;

@@ -63,6 +63,20 @@ ParseStatus parseDouble(std::string_view text, std::string_view sep, double &out
     Lexed lx;
     if (!lex(text, sep, lx))
         return ParseStatus::NotANumber;
+    // Up to 15 significant digits and 22 decimals, one exact division gives
+    // the correctly rounded value; longer texts go through from_chars.
+    static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (lx.intDigits.size() + lx.fracDigits.size() <= 15) {
+        std::uint64_t digits = 0;
+        for (char c : lx.intDigits)
+            digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+        for (char c : lx.fracDigits)
+            digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+        const double v = static_cast<double>(digits) / kPow10[lx.fracDigits.size()];
+        out = lx.negative ? -v : v;
+        return ParseStatus::Ok;
+    }
     std::string ascii;
     ascii.reserve(lx.intDigits.size() + lx.fracDigits.size() + 3);
     if (lx.negative)

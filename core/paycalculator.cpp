@@ -72,12 +72,25 @@ void RunContext::append(std::string_view code, std::string_view detailText, std:
 {
     ReceiptRow &row = receipt.rows[static_cast<std::size_t>(receipt.rowIndex++)];
     row.code = code;
-    row.detail.assign(detailText);
+    if (detailText.empty())
+        row.detail.clear();
+    else
+        row.detail.assign(detailText);
     row.conceptText = conceptText;
     row.column = column;
     row.amount = amount;
-    row.amountText.assign(code == "001" ? "$" : "$ ");
-    amount.appendText(row.amountText, sep);
+    char text[64];
+    std::size_t n = 0;
+    text[n++] = '$';
+    if (code != "001")
+        text[n++] = ' ';
+    if (sep.size() + Money::kMaxTextSize <= sizeof text - n) {
+        n += amount.toChars(text + n, sep);
+        row.amountText.assign(text, n);
+    } else {
+        row.amountText.assign(text, n);
+        amount.appendText(row.amountText, sep);
+    }
 }
 
 bool RunContext::refuse(std::string_view field, std::string message)
@@ -155,14 +168,13 @@ bool RunContext::put(std::optional<Money> value, std::string_view field, Money &
 
 bool RunContext::sum(std::initializer_list<Money> terms, Money &out)
 {
-    Money total;
-    for (Money t : terms) {
-        auto next = total.plus(t);
-        if (!next)
-            return refuseOverflow(overflowField());
-        total = *next;
-    }
-    out = total;
+    std::int64_t total = 0;
+    bool overflow = false;
+    for (Money t : terms)
+        overflow |= __builtin_add_overflow(total, t.raw(), &total);
+    if (overflow)
+        return refuseOverflow(overflowField());
+    out = Money::fromRaw(total);
     return true;
 }
 

@@ -54,7 +54,13 @@ public:
     // A product is charged to the field it came from; a sum to the input
     // behind its largest contribution.
     bool put(std::optional<Money> value, std::string_view field, Money &out);
-    bool put(std::optional<Money> value, Money &out) { return put(value, overflowField(), out); }
+    bool put(std::optional<Money> value, Money &out)
+    {
+        if (!value)
+            return refuseOverflow(overflowField());
+        out = *value;
+        return true;
+    }
     bool sum(std::initializer_list<Money> terms, Money &out);
 
     bool refuse(std::string_view field, std::string message);
