@@ -167,9 +167,14 @@ bool localeFor(const QString &name, QLocale &out)
 void appendJsonString(std::string &out, std::string_view s)
 {
     out.push_back('"');
-    for (char c : s) {
-        const auto u = static_cast<unsigned char>(c);
-        switch (c) {
+    std::size_t run = 0; // start of the pending stretch that needs no escaping
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const auto u = static_cast<unsigned char>(s[i]);
+        if (u >= 0x20 && u != '"' && u != '\\')
+            continue;
+        out.append(s.data() + run, i - run);
+        run = i + 1;
+        switch (u) {
         case '"':
             out += "\\\"";
             break;
@@ -185,17 +190,14 @@ void appendJsonString(std::string &out, std::string_view s)
         case '\t':
             out += "\\t";
             break;
-        default:
-            if (u < 0x20) {
-                static const char hex[] = "0123456789abcdef";
-                out += "\\u00";
-                out.push_back(hex[u >> 4]);
-                out.push_back(hex[u & 15]);
-            } else {
-                out.push_back(c);
-            }
+        default: {
+            static const char hex[] = "0123456789abcdef";
+            const char esc[] = {'\\', 'u', '0', '0', hex[u >> 4], hex[u & 15]};
+            out.append(esc, sizeof esc);
+        }
         }
     }
+    out.append(s.data() + run, s.size() - run);
     out.push_back('"');
 }
 
@@ -337,7 +339,18 @@ void appendErrorJson(std::string &out, std::string_view field, std::string_view 
 
 std::string momentText(const QLocale &locale)
 {
-    return locale.toString(QDateTime::currentDateTime(), QLocale::ShortFormat).toStdString();
+    // A stream answers thousands of requests a second: format each second once.
+    static QString lastLocale;
+    static qint64 lastSecond = -1;
+    static std::string lastText;
+    const QDateTime now = QDateTime::currentDateTime();
+    const qint64 second = now.toSecsSinceEpoch();
+    if (second != lastSecond || locale.name() != lastLocale) {
+        lastText = locale.toString(now, QLocale::ShortFormat).toStdString();
+        lastSecond = second;
+        lastLocale = locale.name();
+    }
+    return lastText;
 }
 
 std::string receiptText(const Receipt &r)
