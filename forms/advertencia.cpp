@@ -1,9 +1,174 @@
 #include "advertencia.h"
 
+#include "catalogue.h"
+#include "formset.h"
+#include "haberes.h"
+#include "ingreso.h"
+#include "plaincombo.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLocale>
+
 namespace pagarel::forms {
 
-advertencia::advertencia(FormSet &forms, QWidget *parent) : QWidget(parent), forms_(forms) {}
+namespace {
 
-pagarel::SelectedCargo advertencia::selectedCargo() const { return {}; }
+QString qs(std::string_view s)
+{
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+} // namespace
+
+advertencia::advertencia(FormSet &forms, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint),
+      forms_(forms)
+{
+    ui.setupUi(this);
+    setFixedSize(size());
+
+    QStringList names;
+    names.reserve(PositionCatalogue::rowCount());
+    for (int i = 0; i < PositionCatalogue::rowCount(); ++i)
+        names << qs(PositionCatalogue::rowAt(i).name);
+    ui.cargox->addItems(names);
+    ui.cargox->setCurrentIndex(-1);
+    ui.cargox->setEditText(QString());
+    makeTypingChooseNothing(ui.cargox);
+
+    connect(ui.cargox, &QComboBox::activated, this, &advertencia::cargox_Click);
+    connect(ui.codcargo, &QLineEdit::textChanged, this, &advertencia::codcargo_Change);
+    ui.codcargo->installEventFilter(this);
+    connect(ui.Command1, &QPushButton::clicked, this, &advertencia::Command1_Click);
+    connect(ui.Command2, &QPushButton::clicked, this, &advertencia::Command2_Click);
+
+    ui.codcargo->setFocus();
+}
+
+pagarel::SelectedCargo advertencia::selectedCargo() const
+{
+    pagarel::SelectedCargo s;
+    s.row = pointsRow_;
+    s.codeRow = codigocargoRow_;
+    s.codeText = ui.codcargo->text().toStdString();
+    s.nameText = ui.cargox->currentText().toStdString();
+    s.basicText = ui.punbas->text().toStdString();
+    s.complementText = ui.compbas->text().toStdString();
+    s.extendedDayText = ui.proljor->text().toStdString();
+    s.fullDayText = ui.jorcom->text().toStdString();
+    s.tardifText = ui.tardif->text().toStdString();
+    return s;
+}
+
+void advertencia::showInFront()
+{
+    show();
+    raise();
+    activateWindow();
+}
+
+void advertencia::focusCodeField()
+{
+    ui.codcargo->setFocus();
+    ui.codcargo->selectAll();
+}
+
+void advertencia::closeEvent(QCloseEvent *event)
+{
+    // Closing by the window frame abandons the choice, as "Salir sin datos" does.
+    if (!forms_.ending() && isVisible()) {
+        Command2_Click();
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+void advertencia::keyPressEvent(QKeyEvent *event)
+{
+    // Enter confirms a position once one is shown; a focused button takes it itself.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (ui.Command1->isEnabled())
+            ui.Command1->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool advertencia::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ui.codcargo && event->type() == QEvent::MouseButtonPress)
+        codcargo_Click();
+    return QWidget::eventFilter(watched, event);
+}
+
+void advertencia::cargox_Click(int index)
+{
+    if (index < 0 || index >= PositionCatalogue::rowCount())
+        return;
+    const QString code = qs(PositionCatalogue::rowAt(index).code);
+    // The lookup runs even when the code field already holds this code.
+    if (ui.codcargo->text() == code)
+        codcargo_Change();
+    else
+        ui.codcargo->setText(code); // runs codcargo_Change
+}
+
+void advertencia::codcargo_Change()
+{
+    const std::optional<int> r = PositionCatalogue::findByCode(ui.codcargo->text().toStdString());
+    codigocargoRow_ = r;
+
+    // Selecting from code raises no "activated", so cargox_Click stays quiet.
+    ui.cargox->setCurrentIndex(r ? *r : -1);
+    ui.cargox->setEditText(r ? qs(PositionCatalogue::rowAt(*r).name) : QString());
+
+    pointsRow_ = r;
+    const CargoRecord *rec = r ? &PositionCatalogue::rowAt(*r) : nullptr;
+    ui.punbas->setText(rec ? qs(rec->basicPoints) : QString());
+    ui.proljor->setText(rec ? qs(rec->extendedDayPoints) : QString());
+    ui.jorcom->setText(rec ? qs(rec->fullDayPoints) : QString());
+    ui.tardif->setText(rec ? qs(rec->tardifPoints) : QString());
+    ui.compbas->setText(rec ? qs(rec->complementPoints) : QString());
+
+    ui.Command1->setEnabled(r.has_value());
+}
+
+void advertencia::codcargo_Click()
+{
+    ui.codcargo->setText(QString()); // runs codcargo_Change when there was text
+}
+
+void advertencia::Command1_Click()
+{
+    const QString code = ui.codcargo->text();
+    forms_.haberesForm().setPositionBoxes(code, ui.punbas->text(), ui.proljor->text(), ui.jorcom->text(),
+                                          ui.tardif->text(), ui.compbas->text());
+
+    ingreso &entry = forms_.ingresoForm();
+    entry.showPosition({ui.cargox->currentText(), code, ui.punbas->text(), ui.proljor->text(), ui.jorcom->text(),
+                        ui.tardif->text(), ui.compbas->text()});
+
+    bool isNumber = false;
+    const double value = QLocale::c().toDouble(code.trimmed(), &isNumber);
+    if (code.isEmpty() || (isNumber && value == 0))
+        entry.switchCargoOff();
+
+    entry.showInFront();
+    hide();
+}
+
+void advertencia::Command2_Click()
+{
+    ui.cargox->setCurrentIndex(-1);
+    ui.cargox->setEditText(QString());
+    codigocargoRow_.reset();
+    for (QLineEdit *field : {ui.punbas, ui.proljor, ui.jorcom, ui.tardif, ui.compbas})
+        field->setText(QStringLiteral("0"));
+    hide();
+    forms_.ingresoForm().switchCargoOff();
+}
 
 } // namespace pagarel::forms

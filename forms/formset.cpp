@@ -13,6 +13,8 @@ FormSet::FormSet() = default;
 
 FormSet::~FormSet()
 {
+    // Closing a form must not reach back into a form already gone.
+    ending_ = true;
     delete error_;
     delete haberes_;
     delete advertencia_;
@@ -49,6 +51,9 @@ error &FormSet::errorForm()
 
 void FormSet::endProgram()
 {
+    if (ending_)
+        return;
+    ending_ = true;
     QApplication::closeAllWindows();
     QApplication::quit();
 }

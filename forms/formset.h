@@ -30,12 +30,15 @@ public:
 
     // "Salir": closes every form and ends the program.
     void endProgram();
+    // True once endProgram() has started: the forms' close handlers then only close.
+    bool ending() const { return ending_; }
 
 private:
     ingreso *ingreso_ = nullptr;
     advertencia *advertencia_ = nullptr;
     Haberes *haberes_ = nullptr;
     error *error_ = nullptr;
+    bool ending_ = false;
 };
 
 } // namespace pagarel::forms

@@ -1,13 +1,328 @@
 #include "ingreso.h"
 
+#include "advertencia.h"
+#include "error.h"
+#include "formset.h"
+#include "haberes.h"
+#include "paycalculator.h"
+#include "plaincombo.h"
+
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QMessageBox>
+
 namespace pagarel::forms {
 
-ingreso::ingreso(FormSet &forms, QWidget *parent) : QWidget(parent), forms_(forms) {}
+namespace {
 
-void ingreso::returnFromReceipt()
+const QString kZero = QStringLiteral("0");
+
+void hideAndZero(QLineEdit *field)
+{
+    field->hide();
+    field->setText(kZero);
+}
+
+// Switching an option off from code: an exclusive group refuses to leave
+// its checked button unchecked, so it is opened for the moment.
+void switchOff(QButtonGroup *group, QAbstractButton *button)
+{
+    group->setExclusive(false);
+    button->setChecked(false);
+    group->setExclusive(true);
+}
+
+} // namespace
+
+ingreso::ingreso(FormSet &forms, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint),
+      forms_(forms)
+{
+    ui.setupUi(this);
+    setFixedSize(size());
+
+    ui.zona->setCurrentIndex(-1);
+    ui.zona->setEditText(QStringLiteral("Ubicación Escuela (Zona)"));
+    makeTypingChooseNothing(ui.zona);
+    connect(ui.zona, &QComboBox::activated, this, [this](int index) { zonaIndex_ = index; });
+    connect(ui.zona->lineEdit(), &QLineEdit::textEdited, this, [this] { zonaIndex_ = -1; });
+
+    // Option buttons run their handler on every user click, also on the one already on.
+    connect(ui.cargo, &QPushButton::clicked, this, &ingreso::cargo_Click);
+    connect(ui.horasmedio, &QPushButton::clicked, this, &ingreso::horasmedio_Click);
+    connect(ui.horassup, &QPushButton::clicked, this, &ingreso::horassup_Click);
+    QPushButton *options[] = {ui.Option1, ui.Option2, ui.Option3, ui.Option4,  ui.Option5,  ui.Option6,
+                              ui.Option7, ui.Option8, ui.Option9, ui.Option10, ui.Option11, ui.Option12};
+    for (int i = 0; i < 12; ++i) {
+        ui.antiguedad->setId(options[i], i + 1);
+        connect(options[i], &QPushButton::clicked, this, [this, i] { Option_Click(i + 1); });
+    }
+
+    // Check boxes run theirs whenever they change between on and off.
+    connect(ui.opincentivo, &QPushButton::toggled, this, &ingreso::opincentivo_Click);
+    connect(ui.transporte, &QPushButton::toggled, this, &ingreso::transporte_Click);
+    connect(ui.inasist, &QPushButton::toggled, this, &ingreso::inasist_Click);
+    connect(ui.hijos, &QCheckBox::toggled, this, &ingreso::hijos_Click);
+    connect(ui.hijosdisc, &QCheckBox::toggled, this, &ingreso::hijosdisc_Click);
+
+    connect(ui.Command1, &QPushButton::clicked, this, &ingreso::Command1_Click);
+    connect(ui.Command2, &QPushButton::clicked, this, &ingreso::Command2_Click);
+
+    ui.Docente->setFocus();
+}
+
+pagarel::PayInput ingreso::payInput() const
+{
+    pagarel::PayInput in;
+    if (ui.cargo->isChecked())
+        in.category = Category::Cargo;
+    else if (ui.horasmedio->isChecked())
+        in.category = Category::HsMedio;
+    else if (ui.horassup->isChecked())
+        in.category = Category::HsSuperior;
+    in.numerohorasmed = ui.numerohorasmed->text().toStdString();
+    in.numerohorassup = ui.numerohorassup->text().toStdString();
+    in.numhorascod06 = ui.numhorascod06->text().toStdString();
+    in.numhorasincen = ui.numhorasincen->text().toStdString();
+    in.numhorascod113 = ui.numhorascod113->text().toStdString();
+    in.seniorityBracket = qMax(0, ui.antiguedad->checkedId());
+    in.seniorityPercent = seniorityPercent_;
+    in.porcantig = ui.porcantig->text().toStdString();
+    in.zona = zonaIndex_;
+    in.opincentivo = ui.opincentivo->isChecked();
+    in.transporte = ui.transporte->isChecked();
+    in.cantkm = ui.cantkm->text().toStdString();
+    in.hijos = ui.hijos->isChecked();
+    in.cantidadhijos = ui.cantidadhijos->text().toStdString();
+    in.hijosdisc = ui.hijosdisc->isChecked();
+    in.cantidadhijosdisc = ui.cantidadhijosdisc->text().toStdString();
+    in.conyuge = ui.conyuge->isChecked();
+    in.dinasist = ui.dinasist->text().toStdString();
+    in.Iosper = ui.Iosper->isChecked();
+    in.Osplad = ui.Osplad->isChecked();
+    in.APORTEJUB = ui.APORTEJUB->isChecked();
+    in.Ley4035 = ui.Ley4035->isChecked();
+    in.VELDOR = ui.VELDOR->isChecked();
+    in.cajacomp = ui.cajacomp->isChecked();
+    in.Seguro3011 = ui.Seguro3011->isChecked();
+    in.Docente = ui.Docente->text().toStdString();
+    return in;
+}
+
+void ingreso::setPositionDisplayVisible(bool visible)
+{
+    for (QLabel *label : {ui.cargoselect, ui.codcartit, ui.codcarval, ui.puncartit, ui.puncarval, ui.punproljortit,
+                          ui.punproljorval, ui.punjorcomtit, ui.punjorcomval, ui.puntardiftit, ui.puntardifval,
+                          ui.puncompbastit, ui.puncompbasval})
+        label->setVisible(visible);
+}
+
+void ingreso::setExtraHourFieldsVisible(bool visible)
+{
+    for (QWidget *w : std::initializer_list<QWidget *>{ui.Label2, ui.Label7, ui.Label6, ui.numhorascod06,
+                                                        ui.numhorasincen, ui.numhorascod113})
+        w->setVisible(visible);
+}
+
+void ingreso::showPosition(const PositionTexts &texts)
+{
+    ui.cargoselect->setText(texts.name);
+    // The name label grows to its text, from a fixed left edge.
+    ui.cargoselect->resize(ui.cargoselect->sizeHint().width(), ui.cargoselect->height());
+    ui.codcarval->setText(texts.code);
+    ui.puncarval->setText(texts.basic);
+    ui.punproljorval->setText(texts.extendedDay);
+    ui.punjorcomval->setText(texts.fullDay);
+    ui.puntardifval->setText(texts.tardif);
+    ui.puncompbasval->setText(texts.complement);
+    setPositionDisplayVisible(true);
+}
+
+void ingreso::switchCargoOff()
+{
+    switchOff(ui.categoria, ui.cargo);
+}
+
+void ingreso::showInFront()
 {
     show();
     raise();
+    activateWindow();
+}
+
+void ingreso::returnFromReceipt()
+{
+    for (QAbstractButton *b : ui.categoria->buttons())
+        switchOff(ui.categoria, b);
+    setPositionDisplayVisible(false);
+    for (QWidget *w : std::initializer_list<QWidget *>{ui.numerohorasmed, ui.numerohorassup, ui.Label3, ui.Label4})
+        w->hide();
+    showInFront();
+}
+
+void ingreso::closeEvent(QCloseEvent *event)
+{
+    // The main window's frame closes the program, as "Salir" does.
+    forms_.endProgram();
+    event->accept();
+}
+
+void ingreso::keyPressEvent(QKeyEvent *event)
+{
+    // "Calcular" is the default button: Enter in any field presses it. Fields
+    // and option buttons pass Enter on to the form; "Calcular" and "Salir"
+    // take it themselves when they have the focus.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        ui.Command1->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void ingreso::cargo_Click()
+{
+    advertencia &selection = forms_.advertenciaForm();
+    selection.show();
+    if (!ui.cargo->isChecked())
+        return;
+    selection.showInFront();
+    for (QWidget *w : std::initializer_list<QWidget *>{ui.numerohorasmed, ui.Label3})
+        w->hide();
+    setExtraHourFieldsVisible(false);
+    for (QLineEdit *field : {ui.numhorascod06, ui.numhorasincen, ui.numhorascod113, ui.numerohorasmed})
+        field->setText(kZero);
+    ui.Label4->hide();
+    hideAndZero(ui.numerohorassup);
+}
+
+void ingreso::horasmedio_Click()
+{
+    if (!ui.horasmedio->isChecked())
+        return;
+    ui.numerohorasmed->show();
+    ui.Label3->show();
+    setExtraHourFieldsVisible(true);
+    if (forms_.hasAdvertencia())
+        forms_.advertenciaForm().hide();
+    setPositionDisplayVisible(false);
+    ui.Label4->hide();
+    hideAndZero(ui.numerohorassup);
+}
+
+void ingreso::horassup_Click()
+{
+    if (!ui.horassup->isChecked())
+        return;
+    ui.numerohorassup->show();
+    ui.Label4->show();
+    setExtraHourFieldsVisible(true);
+    if (forms_.hasAdvertencia())
+        forms_.advertenciaForm().hide();
+    hideAndZero(ui.numerohorasmed);
+    ui.Label3->hide();
+    setPositionDisplayVisible(false);
+}
+
+void ingreso::opincentivo_Click()
+{
+    ui.Text1->setText(ui.opincentivo->isChecked() ? QStringLiteral("Si") : QStringLiteral("No"));
+}
+
+void ingreso::transporte_Click()
+{
+    if (ui.transporte->isChecked()) {
+        ui.mensajekm->show();
+        ui.cantkm->show();
+    } else {
+        hideAndZero(ui.cantkm);
+        ui.mensajekm->hide();
+    }
+}
+
+void ingreso::inasist_Click()
+{
+    if (ui.inasist->isChecked())
+        ui.dinasist->show();
+    else
+        hideAndZero(ui.dinasist);
+}
+
+void ingreso::hijos_Click()
+{
+    if (ui.hijos->isChecked())
+        ui.cantidadhijos->show();
+    else
+        hideAndZero(ui.cantidadhijos);
+}
+
+void ingreso::hijosdisc_Click()
+{
+    if (ui.hijosdisc->isChecked())
+        ui.cantidadhijosdisc->show();
+    else
+        hideAndZero(ui.cantidadhijosdisc);
+}
+
+void ingreso::Option_Click(int bracket)
+{
+    const int percent = pagarel::kSeniorityPercents[bracket - 1];
+    ui.porcantig->setText(QStringLiteral("%1 %").arg(percent));
+    seniorityPercent_ = static_cast<std::uint8_t>(percent);
+}
+
+void ingreso::Command1_Click()
+{
+    const pagarel::PayCalculator calculator(QLocale::system().decimalPoint().toStdString());
+    const pagarel::SelectedCargo cargo =
+        ui.cargo->isChecked() ? forms_.advertenciaForm().selectedCargo() : pagarel::SelectedCargo{};
+    pagarel::PayOutcome outcome = calculator.run(payInput(), cargo);
+
+    if (std::holds_alternative<pagarel::NoCategory>(outcome)) {
+        forms_.errorForm().showInFront();
+        return;
+    }
+    if (const auto *refusal = std::get_if<pagarel::Refusal>(&outcome)) {
+        showRefusal(*refusal);
+        return;
+    }
+    auto &receipt = std::get<pagarel::Receipt>(outcome);
+    receipt.Text10 = QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat).toStdString();
+    forms_.haberesForm().ShowReceipt(receipt);
+}
+
+void ingreso::Command2_Click()
+{
+    forms_.endProgram();
+}
+
+void ingreso::showRefusal(const pagarel::Refusal &refusal)
+{
+    // The entered data stays as it is; the user corrects the named field and
+    // presses "Calcular" again.
+    const QString field = QString::fromUtf8(refusal.field.data(), static_cast<qsizetype>(refusal.field.size()));
+    if (auto *edit = field.isEmpty() ? nullptr : findChild<QLineEdit *>(field)) {
+        edit->setFocus();
+        edit->selectAll();
+    } else if (!field.isEmpty() && forms_.advertenciaForm().findChild<QLineEdit *>(field)) {
+        // A point value of the position: the code field is where it is chosen.
+        advertencia &selection = forms_.advertenciaForm();
+        selection.showInFront();
+        selection.focusCodeField();
+    }
+
+    if (!refusal_) {
+        refusal_ = new QMessageBox(QMessageBox::Warning, QStringLiteral("Dato no válido"), QString(),
+                                   QMessageBox::Ok, this);
+        refusal_->setObjectName(QStringLiteral("refusal"));
+        refusal_->setWindowModality(Qt::NonModal);
+    }
+    refusal_->setText(QString::fromStdString(refusal.message));
+    refusal_->show();
+    refusal_->raise();
+    refusal_->activateWindow();
 }
 
 } // namespace pagarel::forms

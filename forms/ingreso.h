@@ -1,8 +1,21 @@
 #pragma once
 
-// Placeholder: the data-entry form, the program's main window.
+// "Ingreso de datos": the start-up form and main window, where the teacher's
+// data is entered and "Calcular" runs the pay computation.
 
+#include "payinput.h"
+#include "ui_ingreso.h"
+
+#include <QString>
 #include <QWidget>
+
+#include <cstdint>
+
+class QMessageBox;
+
+namespace pagarel {
+struct Refusal;
+}
 
 namespace pagarel::forms {
 
@@ -17,8 +30,52 @@ public:
     // position display and the two main hour fields hidden, form in front.
     void returnFromReceipt();
 
+    // What "Listo" on the selection form puts into the position display.
+    struct PositionTexts {
+        QString name;
+        QString code;
+        QString basic;
+        QString extendedDay;
+        QString fullDay;
+        QString tardif;
+        QString complement;
+    };
+    void showPosition(const PositionTexts &texts);
+    // Switches "Cargo" off without running its click handler.
+    void switchCargoOff();
+    void showInFront();
+
+    // The form's data as the pay run reads it.
+    pagarel::PayInput payInput() const;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
+    void cargo_Click();
+    void horasmedio_Click();
+    void horassup_Click();
+    void opincentivo_Click();
+    void transporte_Click();
+    void inasist_Click();
+    void hijos_Click();
+    void hijosdisc_Click();
+    void Option_Click(int bracket); // Option1_Click .. Option12_Click
+    void Command1_Click();
+    void Command2_Click();
+
+    void setPositionDisplayVisible(bool visible);
+    void setExtraHourFieldsVisible(bool visible);
+    void showRefusal(const pagarel::Refusal &refusal);
+
     FormSet &forms_;
+    Ui::ingreso ui;
+    // Set only by the seniority options; one byte, as the pay scale needs no more.
+    std::uint8_t seniorityPercent_ = 0;
+    // The zone chosen from the list; typing into the box chooses none.
+    int zonaIndex_ = -1;
+    QMessageBox *refusal_ = nullptr;
 };
 
 } // namespace pagarel::forms

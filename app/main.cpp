@@ -1,0 +1,20 @@
+// pagarel: the desktop pay-receipt calculator.
+
+#include "appearance.h"
+#include "formset.h"
+#include "ingreso.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Pagarel"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Pagarel"));
+    pagarel::forms::installAppearance();
+
+    // Numbers, dates and times follow the system locale (QLocale::system()).
+    pagarel::forms::FormSet forms;
+    forms.ingresoForm().show();
+    return QApplication::exec();
+}
