@@ -119,11 +119,23 @@ PlainNumber readPlain(std::string_view text, std::string_view sep)
         ascii.insert(ascii[0] == '-' ? 1 : 0, "0");
     double v = 0;
     const auto res = std::from_chars(ascii.data(), ascii.data() + ascii.size(), v, std::chars_format::fixed);
-    if (res.ec == std::errc::result_out_of_range)
-        v = HUGE_VAL; // far too large for a field, or so small that it does not matter
+    if (res.ec == std::errc::result_out_of_range) {
+        const std::size_t dot = ascii.find('.');
+        const std::string_view whole = std::string_view(ascii).substr(0, dot).substr(ascii[0] == '-' ? 1 : 0);
+        // Beyond a double's range, or so close to zero that it reads as zero.
+        v = whole.find_first_not_of('0') == std::string_view::npos ? 0.0 : HUGE_VAL;
+        if (ascii[0] == '-')
+            v = -v;
+    }
     out.value = v;
     return out;
 }
+
+constexpr std::string_view kNumericFields[] = {
+    "punbas",         "compbas",       "jorcom",        "proljor",        "tardif",   "numerohorasmed",
+    "numerohorassup", "numhorascod06", "numhorasincen", "numhorascod113", "dinasist", "cantkm",
+    "cantidadhijos",  "cantidadhijosdisc",
+};
 
 // ---------------------------------------------------------------------------
 // The receipt rows, in the one order a run appends them.
@@ -289,12 +301,7 @@ void checkReceipt(const PayInput &in, const SelectedCargo &cargo, std::string_vi
     PAGAREL_CHECK(r.rowIndex >= 1 && r.rowIndex <= Receipt::kMaxRows);
 
     // Every text the run read must be a number by the rule.
-    static constexpr std::string_view kFields[] = {
-        "punbas",        "compbas",        "jorcom", "proljor",       "tardif",        "numerohorasmed",
-        "numerohorassup", "numhorascod06", "numhorasincen", "numhorascod113", "dinasist", "cantkm",
-        "cantidadhijos", "cantidadhijosdisc",
-    };
-    for (std::string_view f : kFields)
+    for (std::string_view f : kNumericFields)
         if (runReads(in, f))
             PAGAREL_CHECK(readPlain(fieldText(in, cargo, f), sep).lex != Lex::NotNumber);
 
@@ -555,6 +562,23 @@ std::string_view fieldText(const PayInput &in, const SelectedCargo &cargo, std::
 
 void checkOutcome(const PayInput &in, const SelectedCargo &cargo, std::string_view sep, const PayOutcome &outcome)
 {
+    // The engine reads every plain number as the nearest double, and nothing else.
+    for (std::string_view f : kNumericFields) {
+        const std::string_view text = fieldText(in, cargo, f);
+        const PlainNumber n = readPlain(text, sep);
+        double v = 0;
+        const ParseStatus st = parseDouble(text, sep, v);
+        if (n.lex == Lex::NotNumber)
+            PAGAREL_CHECK(st == ParseStatus::NotANumber);
+        if (n.lex != Lex::Number)
+            continue;
+        if (std::isinf(n.value)) {
+            PAGAREL_CHECK(st == ParseStatus::OutOfRange);
+        } else {
+            PAGAREL_CHECK(st == ParseStatus::Ok);
+            PAGAREL_CHECK(v == n.value);
+        }
+    }
     PAGAREL_CHECK(std::holds_alternative<NoCategory>(outcome) == (in.category == Category::None));
     if (const auto *r = std::get_if<Receipt>(&outcome)) {
         checkReceipt(in, cargo, sep, *r);
