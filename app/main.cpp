@@ -15,6 +15,7 @@ int main(int argc, char *argv[])
 
     // Numbers, dates and times follow the system locale (QLocale::system()).
     pagarel::forms::FormSet forms;
-    forms.ingresoForm().show();
+    // Shown and activated, so that typing goes to "Apellido y nombre" at once.
+    forms.ingresoForm().showInFront();
     return QApplication::exec();
 }
