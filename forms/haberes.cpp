@@ -1,14 +1,288 @@
 #include "haberes.h"
 
+#include "formset.h"
+#include "ingreso.h"
+#include "linewidget.h"
+#include "ui_haberes.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <string_view>
+
 namespace pagarel::forms {
 
-Haberes::Haberes(FormSet &forms, QWidget *parent) : QWidget(parent), forms_(forms) {}
+namespace {
 
-void Haberes::ShowReceipt(const pagarel::Receipt &) { show(); }
+constexpr int kTwipsPerPixel = LineWidget::kTwipsPerPixel;
 
-void Haberes::setPositionBoxes(const QString &, const QString &, const QString &, const QString &, const QString &,
-                               const QString &)
+int px(int twips) { return LineWidget::toPixels(twips); }
+
+QString text(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+
+// The row slots of the table, one row pitch apart.
+constexpr int kSlotTop = 735;
+constexpr int kRowPitch = 315;
+constexpr int kRowLineTop = 1050;
+constexpr int kTableLeft = 300;
+constexpr int kTableRight = 6570;
+
+// The control arrays of the frame, all built from this one table. Element i
+// of array `cod` is the child named "cod(i)", and so on for every array:
+// cod(0)..cod(26), Label10(0)..Label10(26), Label19(0)..Label19(26),
+// Label1(0)..Label1(53) (earnings cells 0-26, deductions cells 27-53),
+// Line8(0)..Line8(26), Line3(0) and Line3(1).
+struct CellColumn {
+    const char *array;
+    int left;  // twips; for amounts, the fixed right edge instead
+    int width; // twips; 0 for amounts, whose width follows the text
+    int height;
+    Qt::Alignment alignment;
+    const char *styleSheet; // empty: the form's default font
+    bool visibleAtStart;
+};
+
+const Qt::Alignment kRight = Qt::AlignRight | Qt::AlignTop;
+const Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignTop;
+const char *const kAmountFont = "font: 9.75pt \"MS Sans Serif\";";
+
+const CellColumn kCode{"cod", 510, 495, 300, kRight, "", false};
+const CellColumn kDetail{"Label10", 1140, 495, 300, kRight, "", true};
+const CellColumn kConcept{"Label19", 1770, 2355, 300, kLeft, "", false};
+const CellColumn kEarnings{"Label1", 5250, 0, 240, kRight, kAmountFont, true};
+const CellColumn kDeductions{"Label1", 6450, 0, 240, kRight, kAmountFont, true};
+
+struct LineSpec {
+    const char *name;
+    int x1, y1, x2, y2;
+};
+// The table's outer borders; their lower ends follow the row count.
+const LineSpec kLine3[2] = {{"Line3(0)", kTableRight, 735, kTableRight, 7365},
+                            {"Line3(1)", kTableLeft, 735, kTableLeft, 7365}};
+
+QString elementName(const char *array, int index) { return QStringLiteral("%1(%2)").arg(QLatin1String(array)).arg(index); }
+
+QLabel *makeCell(QWidget *frame, const CellColumn &column, int index, int slot)
 {
+    auto *cell = new QLabel(frame);
+    cell->setObjectName(elementName(column.array, index));
+    const int top = kSlotTop + kRowPitch * slot;
+    if (column.width > 0) {
+        cell->setGeometry(px(column.left), px(top), px(column.width), px(column.height));
+    } else {
+        cell->setProperty("rightEdgeTwips", column.left);
+        cell->setGeometry(px(column.left), px(top), 0, px(column.height));
+    }
+    cell->setAlignment(column.alignment);
+    if (*column.styleSheet)
+        cell->setStyleSheet(QLatin1String(column.styleSheet));
+    cell->setVisible(column.visibleAtStart);
+    return cell;
+}
+
+} // namespace
+
+Haberes::Haberes(FormSet &forms, QWidget *parent)
+    : QWidget(parent), forms_(forms), ui_(std::make_unique<Ui::Haberes>()), hooks_(systemPrintHooks())
+{
+    ui_->setupUi(this);
+    // Closing the receipt never ends the program; it goes back to data entry.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    buildControlArrays();
+    ensurePolished();
+    placeFrame();
+
+    connect(ui_->movedor, &QScrollBar::valueChanged, this, &Haberes::movedor_Change);
+    connect(ui_->Imprimir, &QPushButton::clicked, this, &Haberes::Imprimir_Click);
+    connect(ui_->Volver, &QPushButton::clicked, this, &Haberes::Volver_Click);
+    connect(ui_->Salir, &QPushButton::clicked, this, &Haberes::Salir_Click);
+}
+
+Haberes::~Haberes() = default;
+
+void Haberes::buildControlArrays()
+{
+    QWidget *frame = ui_->sosten;
+    for (int i = 0; i < kSlots; ++i) {
+        cod_[i] = makeCell(frame, kCode, i, i);
+        Label10_[i] = makeCell(frame, kDetail, i, i);
+        Label19_[i] = makeCell(frame, kConcept, i, i);
+        Label1_[i] = makeCell(frame, kEarnings, i, i);
+        Label1_[i + kSlots] = makeCell(frame, kDeductions, i + kSlots, i);
+
+        auto *line = new LineWidget(frame);
+        line->setObjectName(elementName("Line8", i));
+        const int y = kRowLineTop + kRowPitch * i;
+        line->setEnds(kTableLeft, y, kTableRight, y);
+        Line8_[i] = line;
+    }
+    for (int i = 0; i < 2; ++i) {
+        auto *line = new LineWidget(frame);
+        line->setObjectName(QLatin1String(kLine3[i].name));
+        line->setEnds(kLine3[i].x1, kLine3[i].y1, kLine3[i].x2, kLine3[i].y2);
+        line->lower();
+        Line3_[i] = line;
+    }
+}
+
+void Haberes::setPositionBoxes(const QString &numcargo, const QString &punbasicos, const QString &proljor,
+                               const QString &jorcom, const QString &tardif, const QString &compbas)
+{
+    ui_->numcargo->setText(numcargo);
+    ui_->punbasicos->setText(punbasicos);
+    ui_->proljor->setText(proljor);
+    ui_->jorcom->setText(jorcom);
+    ui_->tardif->setText(tardif);
+    ui_->compbas->setText(compbas);
+}
+
+void Haberes::ShowReceipt(const pagarel::Receipt &receipt)
+{
+    // Reset. Captions stay: a hidden cell shows nothing.
+    for (QLabel *cell : Label1_)
+        cell->hide();
+    for (int i = 0; i < kSlots; ++i) {
+        Line8_[i]->hide();
+        Label10_[i]->hide();
+        Label19_[i]->hide();
+        cod_[i]->hide();
+    }
+
+    // Header.
+    ui_->Label11->setText(text(receipt.Label11));
+    ui_->numcargo->setText(text(receipt.numcargo));
+    ui_->punbasicos->setText(text(receipt.punbasicos));
+    setCarsel(text(receipt.carsel));
+    for (QWidget *w : {static_cast<QWidget *>(ui_->Label2), static_cast<QWidget *>(ui_->Label14),
+                       static_cast<QWidget *>(ui_->Label20), static_cast<QWidget *>(ui_->Label21),
+                       static_cast<QWidget *>(ui_->compbas), static_cast<QWidget *>(ui_->proljor),
+                       static_cast<QWidget *>(ui_->jorcom), static_cast<QWidget *>(ui_->tardif)})
+        w->setVisible(receipt.panelShown);
+
+    // Rows.
+    const int n = std::clamp(receipt.rowIndex, 0, pagarel::Receipt::kMaxRows);
+    for (int p = 0; p < n; ++p) {
+        const pagarel::ReceiptRow &row = receipt.rows[std::size_t(p)];
+        cod_[p]->setText(text(row.code));
+        Label10_[p]->setText(text(row.detail));
+        Label19_[p]->setText(text(row.conceptText));
+        QLabel *amount = Label1_[row.column == pagarel::Column::Earnings ? p : p + kSlots];
+        setAmountText(amount, text(row.amountText));
+
+        cod_[p]->show();
+        // The spouse allowance carries no quantity; its detail cell stays empty.
+        Label10_[p]->setVisible(row.code != "1010");
+        Label19_[p]->show();
+        amount->show();
+        Line8_[p]->show();
+    }
+
+    // Fit the grid and the totals block to the n rows.
+    const int shift = kRowPitch * n;
+    for (LineWidget *line : {ui_->Line1, ui_->Line2, Line3_[0], Line3_[1], ui_->Line5, ui_->Line7})
+        line->setY2(2350 + shift);
+    const auto moveRule = [](LineWidget *line, int y) {
+        line->setY1(y);
+        line->setY2(y);
+    };
+    moveRule(ui_->Line6, 1050 + shift);
+    moveLabelTop(ui_->Label15, 1250 + shift);
+    moveLabelTop(ui_->thaberes, 1250 + shift);
+    moveRule(ui_->Line15, 1550 + shift);
+    moveLabelTop(ui_->Label16, 1650 + shift);
+    moveLabelTop(ui_->tdescuentos, 1650 + shift);
+    moveRule(ui_->Line16, 1950 + shift);
+    moveLabelTop(ui_->Label17, 2050 + shift);
+    moveLabelTop(ui_->liquido, 2050 + shift);
+    moveRule(ui_->Line17, 2350 + shift);
+
+    // Totals, name and the moment of the run.
+    setAmountText(ui_->thaberes, text(receipt.thaberes));
+    setAmountText(ui_->tdescuentos, text(receipt.tdescuentos));
+    setAmountText(ui_->liquido, text(receipt.liquido));
+    ui_->docente->setText(text(receipt.docente));
+    ui_->Text10->setText(text(receipt.Text10));
+
+    setEnabled(true);
+    show();
+    raise();
+    activateWindow();
+}
+
+// Amount cells keep their right edge and take the width their text needs.
+void Haberes::setAmountText(QLabel *cell, const QString &caption)
+{
+    cell->setText(caption);
+    cell->ensurePolished();
+    const int right = px(cell->property("rightEdgeTwips").toInt());
+    const int width = caption.isEmpty() ? 0 : cell->sizeHint().width();
+    cell->setGeometry(right - width, cell->y(), width, cell->height());
+}
+
+// carsel wraps within its width and grows downwards to fit the text.
+void Haberes::setCarsel(const QString &caption)
+{
+    QLabel *label = ui_->carsel;
+    label->setText(caption);
+    label->ensurePolished();
+    const int designHeight = px(300);
+    label->resize(label->width(), std::max(designHeight, label->heightForWidth(label->width())));
+}
+
+void Haberes::moveLabelTop(QLabel *label, int topTwips) { label->move(label->x(), px(topTwips)); }
+
+void Haberes::placeFrame()
+{
+    const qint64 height = (frameHeightTwips_ + kTwipsPerPixel / 2) / kTwipsPerPixel;
+    const int heightPx = int(std::min<qint64>(height, QWIDGETSIZE_MAX));
+    ui_->sosten->setGeometry(ui_->sosten->x(), px(frameTopTwips_), ui_->sosten->width(), heightPx);
+}
+
+void Haberes::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    Form_Resize();
+}
+
+// The scroll bar runs down the whole window: its height is the window's
+// outer height less 400 twips, and never below zero on a tiny window.
+void Haberes::Form_Resize()
+{
+    const int outerTwips = frameGeometry().height() * kTwipsPerPixel;
+    const int barTwips = std::max(0, outerTwips - 400);
+    QScrollBar *bar = ui_->movedor;
+    bar->setGeometry(bar->x(), bar->y(), bar->width(), px(barTwips));
+}
+
+// Value 100 puts the frame at its design place; each unit above raises the
+// receipt one twip. The frame grows by the value on every change, so its
+// lower edge never comes up into the window.
+void Haberes::movedor_Change(int value)
+{
+    frameTopTwips_ = 100 - value;
+    frameHeightTwips_ += value;
+    placeFrame();
+}
+
+void Haberes::Volver_Click()
+{
+    setEnabled(false);
+    hide();
+    forms_.ingresoForm().returnFromReceipt();
+}
+
+void Haberes::Salir_Click() { forms_.endProgram(); }
+
+void Haberes::closeEvent(QCloseEvent *event)
+{
+    // The window's close box does what "Volver" does; the form stays for the
+    // next receipt. While the program ends, closing is all there is to do.
+    if (!forms_.ending())
+        Volver_Click();
+    event->accept();
 }
 
 } // namespace pagarel::forms

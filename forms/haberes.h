@@ -1,19 +1,36 @@
 #pragma once
 
-// Placeholder: the receipt form. Its public interface is what the other forms use.
+// The receipt form: one computed receipt in a scrollable ruled frame, a fixed
+// side panel with the header boxes and the buttons, and a watermark column
+// that only shows on paper.
 
 #include "receipt.h"
 
+#include <QPointer>
 #include <QWidget>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QMessageBox;
+class QPrinter;
+
+namespace Ui {
+class Haberes;
+}
 
 namespace pagarel::forms {
 
 class FormSet;
+class LineWidget;
 
 class Haberes : public QWidget {
     Q_OBJECT
 public:
     explicit Haberes(FormSet &forms, QWidget *parent = nullptr);
+    ~Haberes() override;
 
     // Puts a computed receipt on the form and shows it in front.
     void ShowReceipt(const pagarel::Receipt &receipt);
@@ -21,8 +38,63 @@ public:
     void setPositionBoxes(const QString &numcargo, const QString &punbasicos, const QString &proljor,
                           const QString &jorcom, const QString &tardif, const QString &compbas);
 
+    // Where "Imprimir" sends the page. The system hooks use the default
+    // printer and a file dialog; tests put their own in.
+    struct PrintHooks {
+        // The default printer, or nullptr when there is none.
+        std::function<std::unique_ptr<QPrinter>()> defaultPrinter;
+        // The PDF file to write instead, or an empty text when the user cancels.
+        std::function<QString(QWidget *parent, const QString &suggestedPath)> askPdfPath;
+    };
+    static PrintHooks systemPrintHooks();
+    void setPrintHooks(PrintHooks hooks);
+
+    // The receipt frame's place in twips; its pixel geometry is these rounded.
+    int frameTopTwips() const { return frameTopTwips_; }
+    qint64 frameHeightTwips() const { return frameHeightTwips_; }
+
+    // The page "Imprimir" would print, drawn onto any printer (a PDF one too)
+    // with the form dressed for paper for the time it takes. False when the
+    // printer refused the page.
+    bool renderPrintPage(QPrinter &printer);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
 private:
+    void Form_Resize();
+    void movedor_Change(int value);
+    void Imprimir_Click();
+    void Volver_Click();
+    void Salir_Click();
+
+    void buildControlArrays();
+    void placeFrame();
+    void setAmountText(QLabel *cell, const QString &text);
+    void setCarsel(const QString &text);
+    void moveLabelTop(QLabel *label, int topTwips);
+    bool drawPage(QPrinter &printer);
+    QString printOnDefaultPrinter();
+    void showPrintFailure(const QString &why);
+    void saveAsPdf();
+
+    static constexpr int kSlots = 27;
+
     FormSet &forms_;
+    std::unique_ptr<Ui::Haberes> ui_;
+    std::array<QLabel *, kSlots> cod_{};
+    std::array<QLabel *, kSlots> Label10_{};
+    std::array<QLabel *, kSlots> Label19_{};
+    std::array<QLabel *, 2 * kSlots> Label1_{};
+    std::array<LineWidget *, kSlots> Line8_{};
+    std::array<LineWidget *, 2> Line3_{};
+
+    int frameTopTwips_ = 0;
+    qint64 frameHeightTwips_ = 12000;
+
+    PrintHooks hooks_;
+    QPointer<QMessageBox> printFailure_;
 };
 
 } // namespace pagarel::forms

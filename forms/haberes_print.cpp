@@ -1,0 +1,260 @@
+// "Imprimir": the form's client area, dressed for paper, on the default printer.
+
+#include "haberes.h"
+
+#include "linewidget.h"
+#include "ui_haberes.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPicture>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QStyle>
+
+#include <exception>
+#include <vector>
+
+namespace pagarel::forms {
+
+namespace {
+
+const QColor kPaper(0xFF, 0xFF, 0xFF);
+// After a print the form comes back lighter than its design colour, as it always has.
+const QColor kFormAfterPrint(0x00, 0xC0, 0xC0);
+
+constexpr double kTwipsPerInch = 1440.0;
+
+void setBackground(QWidget *w, const QColor &colour)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, colour);
+    w->setPalette(p);
+}
+
+// The frame's two colours live in its style sheet, chosen by its "paper" property.
+void setPaperFrame(QWidget *frame, bool paper)
+{
+    frame->setProperty("paper", paper);
+    frame->style()->unpolish(frame);
+    frame->style()->polish(frame);
+    frame->update();
+}
+
+// While alive, the form looks as it prints: no buttons, no notes, white
+// backgrounds, the watermark column shown. Leaving the scope in any way,
+// an exception included, puts the screen look back.
+class PaperLook {
+public:
+    PaperLook(QWidget *form, Ui::Haberes &ui) : form_(form), ui_(ui)
+    {
+        for (QWidget *w : {static_cast<QWidget *>(ui.Volver), static_cast<QWidget *>(ui.Imprimir),
+                           static_cast<QWidget *>(ui.Salir), static_cast<QWidget *>(ui.Text1),
+                           static_cast<QWidget *>(ui.Text12)})
+            hidden_.push_back({w, w->isVisibleTo(form)});
+        for (QWidget *w : {ui.Text2, ui.Text3, ui.Text4, ui.Text5, ui.Text6, ui.Text7, ui.Text8, ui.Text9})
+            watermark_.push_back({w, w->isVisibleTo(form)});
+
+        for (const Saved &s : hidden_)
+            s.widget->hide();
+        setPaperFrame(ui.sosten, true);
+        setBackground(form, kPaper);
+        for (const Saved &s : watermark_)
+            s.widget->show();
+    }
+
+    ~PaperLook()
+    {
+        for (const Saved &s : watermark_)
+            s.widget->setVisible(s.visible);
+        setPaperFrame(ui_.sosten, false);
+        setBackground(form_, kFormAfterPrint);
+        for (const Saved &s : hidden_)
+            s.widget->setVisible(s.visible);
+    }
+
+    PaperLook(const PaperLook &) = delete;
+    PaperLook &operator=(const PaperLook &) = delete;
+
+private:
+    struct Saved {
+        QWidget *widget;
+        bool visible;
+    };
+    QWidget *form_;
+    Ui::Haberes &ui_;
+    std::vector<Saved> hidden_;
+    std::vector<Saved> watermark_;
+};
+
+// The page keeps the form's own size; turn it sideways only when it would
+// not fit across the printable area otherwise.
+void fitOrientation(QPrinter &printer, const QSizeF &inches)
+{
+    const QSizeF area = printer.pageLayout().paintRect(QPageLayout::Inch).size();
+    if (inches.width() <= area.width())
+        return;
+    const QSizeF turned(area.height(), area.width());
+    if (inches.width() <= turned.width()) {
+        printer.setPageOrientation(printer.pageLayout().orientation() == QPageLayout::Portrait
+                                       ? QPageLayout::Landscape
+                                       : QPageLayout::Portrait);
+    }
+}
+
+} // namespace
+
+Haberes::PrintHooks Haberes::systemPrintHooks()
+{
+    PrintHooks hooks;
+    hooks.defaultPrinter = []() -> std::unique_ptr<QPrinter> {
+        const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+        if (info.isNull())
+            return nullptr;
+        return std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+    };
+    hooks.askPdfPath = [](QWidget *parent, const QString &suggested) {
+        return QFileDialog::getSaveFileName(parent, QStringLiteral("Guardar el recibo como PDF"), suggested,
+                                            QStringLiteral("Documentos PDF (*.pdf)"));
+    };
+    return hooks;
+}
+
+void Haberes::setPrintHooks(PrintHooks hooks) { hooks_ = std::move(hooks); }
+
+bool Haberes::renderPrintPage(QPrinter &printer)
+{
+    PaperLook look(this, *ui_);
+    return drawPage(printer);
+}
+
+bool Haberes::drawPage(QPrinter &printer)
+{
+    const double twips = LineWidget::kTwipsPerPixel;
+    fitOrientation(printer, QSizeF(width() * twips / kTwipsPerInch, height() * twips / kTwipsPerInch));
+    printer.setFullPage(false); // the origin is the printable area's top-left corner
+    printer.setCopyCount(1);
+    printer.setFromTo(0, 0);
+
+    // Widgets rendered straight onto a printer come out as one bitmap; drawn
+    // into a picture first and played back, they stay lines and text.
+    QPicture page;
+    {
+        QPainter recorder(&page);
+        render(&recorder, QPoint(), QRegion(rect()), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    }
+
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    // One form pixel is 15 twips, 1440 twips an inch, at the printer's own resolution.
+    const double scale = printer.resolution() * twips / kTwipsPerInch;
+    // Playback already scales the picture from its resolution to the printer's.
+    const double playback = double(printer.logicalDpiX()) / page.logicalDpiX();
+    painter.scale(scale / playback, scale / playback);
+    painter.drawPicture(0, 0, page);
+
+    // Only the client area goes on paper, but the frame reaches below the
+    // window and the widgets' own clips replace any clip set here; so the
+    // rest of the sheet is painted over with paper white.
+    painter.resetTransform();
+    const QRect area = QTransform::fromScale(scale, scale).mapRect(QRectF(rect())).toAlignedRect();
+    const int inch = printer.resolution(); // spare, so that rounding leaves no sliver at the edges
+    const QRect sheet = printer.paperRect(QPrinter::DevicePixel)
+                            .toAlignedRect()
+                            .translated(-printer.pageRect(QPrinter::DevicePixel).toAlignedRect().topLeft())
+                            .adjusted(-inch, -inch, inch, inch);
+    for (const QRect &outside : QRegion(sheet.united(area)) - QRegion(area))
+        painter.fillRect(outside, Qt::white);
+    const bool ended = painter.end();
+    return ended && printer.printerState() != QPrinter::Error;
+}
+
+QString Haberes::printOnDefaultPrinter()
+{
+    std::unique_ptr<QPrinter> printer = hooks_.defaultPrinter ? hooks_.defaultPrinter() : nullptr;
+    if (!printer)
+        return QStringLiteral("No se pudo imprimir el recibo: no hay ninguna impresora predeterminada.");
+    printer->setDocName(QStringLiteral("Recibo de haberes"));
+    if (!printer->isValid() || !drawPage(*printer))
+        return QStringLiteral("No se pudo imprimir el recibo en la impresora «%1».").arg(printer->printerName());
+    return {};
+}
+
+void Haberes::Imprimir_Click()
+{
+    QString failure;
+    {
+        // Buttons and notes away, white paper, watermark on; all undone on
+        // leaving this block, whatever the printer did.
+        PaperLook look(this, *ui_);
+        try {
+            failure = printOnDefaultPrinter();
+        } catch (const std::exception &) {
+            failure = QStringLiteral("No se pudo imprimir el recibo: la impresión se interrumpió.");
+        }
+    }
+    if (!failure.isEmpty())
+        showPrintFailure(failure);
+}
+
+// The failure notice stays beside the receipt without blocking it and offers
+// the same page as a PDF file.
+void Haberes::showPrintFailure(const QString &why)
+{
+    if (!printFailure_) {
+        auto *box = new QMessageBox(this);
+        box->setObjectName(QStringLiteral("printFailure"));
+        box->setWindowModality(Qt::NonModal);
+        box->setIcon(QMessageBox::Warning);
+        box->setWindowTitle(QStringLiteral("Imprimir"));
+        box->setInformativeText(QStringLiteral("¿Querés guardar la misma página como archivo PDF?"));
+        QPushButton *save = box->addButton(QStringLiteral("Guardar como PDF…"), QMessageBox::AcceptRole);
+        save->setObjectName(QStringLiteral("guardarPdf"));
+        QPushButton *close = box->addButton(QStringLiteral("Cerrar"), QMessageBox::RejectRole);
+        close->setObjectName(QStringLiteral("cerrar"));
+        box->setDefaultButton(save);
+        // After the box has closed, so that a failed save can show it again.
+        connect(box, &QMessageBox::finished, this, [this, box, save] {
+            if (box->clickedButton() == save)
+                saveAsPdf();
+        });
+        printFailure_ = box;
+    }
+    printFailure_->setText(why);
+    printFailure_->show();
+    printFailure_->raise();
+    printFailure_->activateWindow();
+}
+
+void Haberes::saveAsPdf()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString suggested =
+        QDir(folder).filePath(QStringLiteral("recibo-%1.pdf").arg(QDate::currentDate().toString(Qt::ISODate)));
+    QString path = hooks_.askPdfPath ? hooks_.askPdfPath(this, suggested) : QString();
+    if (path.isEmpty())
+        return;
+    if (!path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+        path += QLatin1String(".pdf");
+
+    bool saved = false;
+    try {
+        QPrinter pdf(QPrinter::HighResolution);
+        pdf.setOutputFormat(QPrinter::PdfFormat);
+        pdf.setOutputFileName(path);
+        pdf.setDocName(QStringLiteral("Recibo de haberes"));
+        saved = renderPrintPage(pdf);
+    } catch (const std::exception &) {
+        saved = false;
+    }
+    if (!saved)
+        showPrintFailure(QStringLiteral("No se pudo guardar el archivo PDF «%1».").arg(QDir::toNativeSeparators(path)));
+}
+
+} // namespace pagarel::forms
