@@ -51,8 +51,11 @@ void setPaperFrame(QWidget *frame, bool paper)
 // an exception included, puts the screen look back.
 class PaperLook {
 public:
-    PaperLook(QWidget *form, Ui::Haberes &ui) : form_(form), ui_(ui)
+    PaperLook(QWidget *form, Ui::Haberes &ui) : form_(form), ui_(ui), focus_(form->focusWidget())
     {
+        // No focus frame on paper, and no focus wandering off as the buttons hide.
+        if (focus_)
+            focus_->clearFocus();
         for (QWidget *w : {static_cast<QWidget *>(ui.Volver), static_cast<QWidget *>(ui.Imprimir),
                            static_cast<QWidget *>(ui.Salir), static_cast<QWidget *>(ui.Text1),
                            static_cast<QWidget *>(ui.Text12)})
@@ -76,6 +79,8 @@ public:
         setBackground(form_, kFormAfterPrint);
         for (const Saved &s : hidden_)
             s.widget->setVisible(s.visible);
+        if (focus_)
+            focus_->setFocus(Qt::OtherFocusReason);
     }
 
     PaperLook(const PaperLook &) = delete;
@@ -88,24 +93,10 @@ private:
     };
     QWidget *form_;
     Ui::Haberes &ui_;
+    QPointer<QWidget> focus_;
     std::vector<Saved> hidden_;
     std::vector<Saved> watermark_;
 };
-
-// The page keeps the form's own size; turn it sideways only when it would
-// not fit across the printable area otherwise.
-void fitOrientation(QPrinter &printer, const QSizeF &inches)
-{
-    const QSizeF area = printer.pageLayout().paintRect(QPageLayout::Inch).size();
-    if (inches.width() <= area.width())
-        return;
-    const QSizeF turned(area.height(), area.width());
-    if (inches.width() <= turned.width()) {
-        printer.setPageOrientation(printer.pageLayout().orientation() == QPageLayout::Portrait
-                                       ? QPageLayout::Landscape
-                                       : QPageLayout::Portrait);
-    }
-}
 
 } // namespace
 
@@ -136,8 +127,11 @@ bool Haberes::renderPrintPage(QPrinter &printer)
 bool Haberes::drawPage(QPrinter &printer)
 {
     const double twips = LineWidget::kTwipsPerPixel;
-    fitOrientation(printer, QSizeF(width() * twips / kTwipsPerInch, height() * twips / kTwipsPerInch));
-    printer.setFullPage(false); // the origin is the printable area's top-left corner
+    // The page starts at the top-left corner of what the device can print,
+    // not inside the usual 10 mm of white margin: at 1440 twips an inch the
+    // form is 8.25 inches wide and needs the room.
+    printer.setFullPage(false);
+    printer.setPageMargins(printer.pageLayout().minimumMargins(), printer.pageLayout().units());
     printer.setCopyCount(1);
     printer.setFromTo(0, 0);
 
