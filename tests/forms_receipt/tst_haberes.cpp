@@ -659,10 +659,10 @@ private slots:
         QVERIFY(dir.isValid());
         printToPdfFiles(dir.path());
         form_->ShowReceipt(fx::twelveRowReceipt());
-        control(QStringLiteral("Text11"))->setFocus();
         QTest::mouseClick(control(QStringLiteral("Imprimir")), Qt::LeftButton);
         QVERIFY(QFile::exists(dir.filePath(QStringLiteral("print-1.pdf"))));
-        QCOMPARE(form_->focusWidget(), control(QStringLiteral("Text11"))); // focus did not wander off
+        // The click gave "Imprimir" the focus, and it has it back after the print.
+        QCOMPARE(form_->focusWidget(), control(QStringLiteral("Imprimir")));
         QVERIFY(!form_->findChild<QMessageBox *>(QStringLiteral("printFailure")));
         checkScreenLookAfterPrint();
         // A second print leaves the form as the first did.
