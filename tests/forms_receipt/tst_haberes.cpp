@@ -653,6 +653,18 @@ private slots:
         QCOMPARE(&forms_->haberesForm(), form_); // not destroyed
     }
 
+    void salirEndsTheProgram()
+    {
+        forms_->ingresoForm().show();
+        form_->ShowReceipt(fx::twelveRowReceipt());
+        QTest::mouseClick(control(QStringLiteral("Salir")), Qt::LeftButton);
+        QVERIFY(forms_->ending());
+        QVERIFY(!form_->isVisible());
+        QVERIFY(!forms_->ingresoForm().isVisible());
+        // Closed as the program ends, not sent back to data entry.
+        QVERIFY(form_->isEnabled());
+    }
+
     void printRestoresTheForm()
     {
         QTemporaryDir dir;
