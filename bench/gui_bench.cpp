@@ -6,6 +6,7 @@
 //                                  same with one label, N runs of each, in turn
 //   pagarel-bench-gui calcular N   "Calcular" to the painted `Haberes`, N
 //                                  presses of the Overview's typical run
+//   pagarel-bench-gui screenshot F the typical run's receipt, as a PNG
 //   pagarel-bench-gui show-ingreso the program's start-up as app/ does it;
 //                                  reports its first paint (used by startup)
 //
@@ -87,6 +88,7 @@ int showIngreso(int argc, char **argv)
 
 struct Run {
     double ms = 0;
+    double cpuMs = 0; // user + system, less sensitive to a busy machine than ms
     long peakKiB = 0;
     std::string size;
 };
@@ -136,7 +138,10 @@ Run startOnce(const std::vector<std::string> &args)
                      status);
         std::exit(1);
     }
-    return Run{static_cast<double>(paintedAt - t0) / 1e6, ru.ru_maxrss, size};
+    const auto msOf = [](const timeval &tv) {
+        return static_cast<double>(tv.tv_sec) * 1e3 + static_cast<double>(tv.tv_usec) / 1e3;
+    };
+    return Run{static_cast<double>(paintedAt - t0) / 1e6, msOf(ru.ru_utime) + msOf(ru.ru_stime), ru.ru_maxrss, size};
 }
 
 int startup(int runs)
@@ -149,7 +154,7 @@ int startup(int runs)
     startOnce(program);
     startOnce(bare);
     startOnce(label);
-    std::vector<double> tp, tb, tl, mp, mb, ml;
+    std::vector<double> tp, tb, tl, cp, cb, cl, mp, mb, ml;
     std::string sizeProgram, sizeBare;
     for (int i = 0; i < runs; ++i) {
         const Run p = startOnce(program);
@@ -158,6 +163,9 @@ int startup(int runs)
         tp.push_back(p.ms);
         tb.push_back(b.ms);
         tl.push_back(l.ms);
+        cp.push_back(p.cpuMs);
+        cb.push_back(b.cpuMs);
+        cl.push_back(l.cpuMs);
         mp.push_back(static_cast<double>(p.peakKiB));
         mb.push_back(static_cast<double>(b.peakKiB));
         ml.push_back(static_cast<double>(l.peakKiB));
@@ -167,6 +175,7 @@ int startup(int runs)
     std::printf("window_ingreso %s\nwindow_bare %s\n", sizeProgram.c_str(), sizeBare.c_str());
     std::printf("startup_ingreso_ms %.2f\nstartup_bare_ms %.2f\nstartup_label_ms %.2f\n", median(tp), median(tb),
                 median(tl));
+    std::printf("cpu_ingreso_ms %.2f\ncpu_bare_ms %.2f\ncpu_label_ms %.2f\n", median(cp), median(cb), median(cl));
     std::printf("peak_ingreso_kib %.0f\npeak_bare_kib %.0f\npeak_label_kib %.0f\n", median(mp), median(mb), median(ml));
     return 0;
 }
@@ -247,20 +256,19 @@ double pressCalcular(QAbstractButton *calcular, RepaintWatch &watch)
     return static_cast<double>(t.nsecsElapsed()) / 1e6;
 }
 
-int calcular(int argc, char **argv, int presses)
+struct TypicalRun {
+    QAbstractButton *calcular = nullptr;
+    QLineEdit *docente = nullptr;
+};
+
+// The Overview's typical run, entered with clicks and keys: position 734,
+// "Entre 2 y 5 años", "Alejada radio urbano", IOSPER and Aporte jubilatorio,
+// "Incentivo" on as at start.
+TypicalRun enterTypicalRun(QWidget &ingreso)
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Pagarel"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Pagarel"));
-    pagarel::forms::installAppearance();
-    pagarel::forms::FormSet forms;
-    QWidget &ingreso = forms.ingresoForm();
     ingreso.show();
     if (!QTest::qWaitForWindowExposed(&ingreso))
         fail("ingreso was never shown");
-
-    // The typical run: position 734, "Entre 2 y 5 años", "Alejada radio
-    // urbano", IOSPER and Aporte jubilatorio, "Incentivo" on as at start.
     control<QAbstractButton>(&ingreso, "cargo")->click();
     QTest::qWait(50);
     QWidget *advertencia = topLevel("advertencia");
@@ -277,22 +285,55 @@ int calcular(int argc, char **argv, int presses)
     emit zona->activated(1);
     control<QAbstractButton>(&ingreso, "Iosper")->click();
     control<QAbstractButton>(&ingreso, "APORTEJUB")->click();
-    auto *docente = control<QLineEdit>(&ingreso, "Docente");
-    auto *calcularButton = control<QAbstractButton>(&ingreso, "Command1");
+    return TypicalRun{control<QAbstractButton>(&ingreso, "Command1"), control<QLineEdit>(&ingreso, "Docente")};
+}
+
+void startLikeTheProgram()
+{
+    QApplication::setApplicationName(QStringLiteral("Pagarel"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Pagarel"));
+    pagarel::forms::installAppearance();
+}
+
+int calcular(int argc, char **argv, int presses)
+{
+    QApplication app(argc, argv);
+    startLikeTheProgram();
+    pagarel::forms::FormSet forms;
+    const TypicalRun run = enterTypicalRun(forms.ingresoForm());
 
     RepaintWatch watch(QStringLiteral("Haberes"));
-    pressCalcular(calcularButton, watch); // the first press creates the receipt form: counted apart
+    pressCalcular(run.calcular, watch); // the first press creates the receipt form: counted apart
     QTest::qWait(100);
     std::vector<double> times;
     times.reserve(static_cast<std::size_t>(presses));
     for (int i = 0; i < presses; ++i) {
         // A different name each time, so that every receipt differs from the last.
-        docente->setText(i % 2 ? QStringLiteral("Pérez, Ana María") : QStringLiteral("Gómez, Luis"));
+        run.docente->setText(i % 2 ? QStringLiteral("Pérez, Ana María") : QStringLiteral("Gómez, Luis"));
         QTest::qWait(2);
-        times.push_back(pressCalcular(calcularButton, watch));
+        times.push_back(pressCalcular(run.calcular, watch));
     }
     std::printf("calcular_presses %d\ncalcular_median_ms %.3f\ncalcular_p90_ms %.3f\ncalcular_max_ms %.3f\n", presses,
                 median(times), percentile(times, 0.9), *std::max_element(times.begin(), times.end()));
+    return 0;
+}
+
+// The typical run's receipt as a PNG, for the README.
+int screenshot(int argc, char **argv, const char *file)
+{
+    QApplication app(argc, argv);
+    startLikeTheProgram();
+    pagarel::forms::FormSet forms;
+    const TypicalRun run = enterTypicalRun(forms.ingresoForm());
+    run.docente->setText(QStringLiteral("Pérez, Ana María"));
+    RepaintWatch watch(QStringLiteral("Haberes"));
+    pressCalcular(run.calcular, watch);
+    QTest::qWait(200);
+    QWidget *haberes = topLevel("Haberes");
+    if (!haberes)
+        fail("\"Calcular\" did not show Haberes");
+    if (!haberes->grab().save(QString::fromLocal8Bit(file)))
+        fail("cannot write the screenshot");
     return 0;
 }
 
@@ -315,6 +356,8 @@ int main(int argc, char **argv)
         return startup(count(argv[2]));
     if (mode == "calcular" && argc == 3)
         return calcular(argc, argv, count(argv[2]));
-    std::fprintf(stderr, "uso: pagarel-bench-gui startup N | calcular N | show-ingreso\n");
+    if (mode == "screenshot" && argc == 3)
+        return screenshot(argc, argv, argv[2]);
+    std::fprintf(stderr, "uso: pagarel-bench-gui startup N | calcular N | screenshot ARCHIVO.png | show-ingreso\n");
     return 2;
 }
