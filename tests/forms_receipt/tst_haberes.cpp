@@ -222,7 +222,9 @@ private slots:
         auto *bar = control<QScrollBar>(QStringLiteral("movedor"));
         QCOMPARE(bar->orientation(), Qt::Vertical);
         QCOMPARE(bar->minimum(), 100);
-        QCOMPARE(bar->maximum(), 500);
+        // Far enough to bring the bottom of the frame, and so the totals of the longest receipt, into view.
+        QCOMPARE(bar->maximum(), 3610);
+        QCOMPARE(bar->pageStep(), 500);
         QCOMPARE(bar->value(), 100);
         QCOMPARE(label(QStringLiteral("Label3"))->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
         QCOMPARE(label(QStringLiteral("Label18"))->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
@@ -394,6 +396,12 @@ private slots:
         // Below a design-size window until scrolled or enlarged.
         QVERIFY(control(QStringLiteral("sosten"))->mapTo(form_, line(QStringLiteral("Line17"))->pos()).y() >
                 form_->height());
+        // Scrolled all the way, the totals come into a design-size window.
+        auto *bar = control<QScrollBar>(QStringLiteral("movedor"));
+        bar->setValue(bar->maximum());
+        const int line17 = control(QStringLiteral("sosten"))->mapTo(form_, line(QStringLiteral("Line17"))->pos()).y();
+        QVERIFY2(line17 > 0 && line17 < form_->height(), qPrintable(QString::number(line17)));
+        bar->setValue(100);
     }
 
     void rowsOfTwelveRowReceipt()
