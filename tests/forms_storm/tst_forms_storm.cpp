@@ -603,7 +603,7 @@ private:
 
     bool haberesAction(Haberes &hab)
     {
-        switch (pick(10)) {
+        switch (pick(11)) {
         case 0:
         case 1:
         case 2:
@@ -637,10 +637,32 @@ private:
             model_.comment = typeInto(comment, typed);
             return true;
         }
-        default:
-            if (!chance(5))
+        case 9: {
+            // The header and note boxes are read-only: typing changes nothing.
+            static const char *const boxes[] = {"numcargo", "punbasicos", "compbas", "proljor",
+                                                "jorcom",   "tardif",     "Text10",  "Text12", "Text1"};
+            const char *name = boxes[pickIn(boxes)];
+            auto *edit = child<QLineEdit>(&hab, name);
+            if (!edit || !edit->isVisibleTo(&hab))
                 return false;
-            return clickButton(&hab, "Imprimir");
+            const QString before = edit->text();
+            lastAction_ = QStringLiteral("escribir en %1 del recibo").arg(QLatin1String(name));
+            typeInto(edit, QStringLiteral("99"));
+            checkEqual(edit->text(), before, QStringLiteral("%1 del recibo admite escritura").arg(QLatin1String(name)));
+            return true;
+        }
+        default: {
+            if (!chance(5) || !clickButton(&hab, "Imprimir"))
+                return false;
+            // Printing leaves the form as it found it.
+            for (const char *shown : {"Volver", "Imprimir", "Salir", "Text1", "Text12"})
+                if (auto *w = child<QWidget>(&hab, shown))
+                    check(w->isVisibleTo(&hab), QStringLiteral("tras imprimir falta %1").arg(QLatin1String(shown)));
+            for (int i = 2; i <= 9; ++i)
+                if (auto *w = child<QWidget>(&hab, QStringLiteral("Text%1").arg(i)))
+                    check(!w->isVisibleTo(&hab), QStringLiteral("tras imprimir sigue a la vista Text%1").arg(i));
+            return true;
+        }
         }
     }
 
