@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <optional>
 
 namespace pagarel::fuzz {
@@ -292,6 +293,94 @@ bool refusalPossible(const PayInput &in, const SelectedCargo &cargo, std::string
     return children > 254;
 }
 
+std::optional<Money> fits(__int128 raw)
+{
+    if (raw > std::numeric_limits<std::int64_t>::max() || raw < std::numeric_limits<std::int64_t>::min())
+        return std::nullopt;
+    return Money::fromRaw(static_cast<std::int64_t>(raw));
+}
+
+// How the amounts feed one another: each item's base is made of amounts the
+// receipt shows (and the two that can hide), so a base taken from the wrong
+// items, or a wrong rate, shows up here whatever the input.
+void checkWiring(const PayInput &in, const SelectedCargo &cargo, std::string_view sep,
+                 const ReceiptRow *const (&byKind)[kRowKinds], Money jornada, Money adjustment)
+{
+    auto has = [&](RowKind k) { return byKind[k] != nullptr; };
+    auto amt = [&](RowKind k) -> __int128 { return has(k) ? byKind[k]->amount.raw() : 0; };
+    auto same = [&](RowKind k, std::optional<Money> expected) {
+        if (expected)
+            PAGAREL_CHECK(byKind[k]->amount == *expected);
+    };
+    auto product = [](std::optional<Money> base, double rate) -> std::optional<Money> {
+        if (!base)
+            return std::nullopt;
+        return Money::fromDouble(base->toDouble() * rate);
+    };
+
+    const __int128 salary = jornada.raw() + amt(R001) + amt(R002) + amt(R016);
+    auto percentOf = [&](int percent) -> std::optional<Money> {
+        const auto base = fits(salary * percent);
+        if (!base)
+            return std::nullopt;
+        return Money::fromDouble(base->toDouble() / 100.0);
+    };
+    if (has(R010))
+        same(R010, percentOf(in.seniorityPercent));
+    if (has(R078))
+        same(R078, percentOf(zonePercentOf(in.zona)));
+    same(R014, product(byKind[R006]->amount, 0.07));
+
+    const __int128 plusBase = salary + amt(R010) + amt(R078);
+    same(R188, product(fits(plusBase), 0.07));
+
+    const __int128 contribution = plusBase + amt(R006) + amt(R014) + amt(R188) - adjustment.raw();
+    const std::optional<Money> base = fits(contribution);
+    for (const auto &[kind, rate] : {std::pair{R505, 0.03}, std::pair{R508, 0.03}, std::pair{R502, 0.16},
+                                     std::pair{R504, 0.006}, std::pair{R512, 0.045}, std::pair{R510, 0.02}})
+        if (has(kind))
+            same(kind, product(base, rate));
+    if (has(R332))
+        same(R332, product(fits(contribution + amt(R084)), 0.02));
+
+    // The guaranteed minimum, for positions above 900 basic points.
+    std::int16_t basicPoints = 0;
+    const bool minimumApplies = in.category == Category::Cargo &&
+                                parseInt16(cargo.basicText, sep, basicPoints) == ParseStatus::Ok && basicPoints > 900;
+    if (!minimumApplies) {
+        PAGAREL_CHECK(!has(R172));
+    } else {
+        const auto z = product(byKind[R078] ? std::optional<Money>(byKind[R078]->amount) : Money(), 1.07);
+        const auto estimateBase = z ? fits(contribution - amt(R006) - amt(R014) - z->raw()) : std::nullopt;
+        const auto minimumBase =
+            fits(jornada.raw() + amt(R001) + amt(R002) + amt(R010) + amt(R016) + amt(R188) + amt(R084) + amt(R113));
+        if (estimateBase && minimumBase) {
+            const double n = minimumBase->toDouble() - estimateBase->toDouble() * 0.196;
+            PAGAREL_CHECK(has(R172) == (n < 1290));
+            if (has(R172))
+                same(R172, Money::fromDouble(1290 - n));
+        }
+    }
+
+    // The child allowance's rate follows the income.
+    if (has(R1001)) {
+        const auto familyBase = fits(jornada.raw() + amt(R001) + amt(R002) + amt(R006) + amt(R014) + amt(R016) +
+                                     amt(R010) + amt(R188) + amt(R172) + amt(R078) + amt(R084) + amt(R113));
+        const auto children = wholeDetail(byKind[R1001]->detail);
+        if (familyBase && children) {
+            const int rate = *familyBase <= Money::whole(2300) ? 102 : *familyBase <= Money::whole(3300) ? 81 : 61;
+            same(R1001, Money::whole(*children * rate));
+        }
+    }
+
+    // Transport: kilometres × 0.195344 × 4, up to 234.61 from 301 km on.
+    if (has(R029)) {
+        std::int16_t km = 0;
+        PAGAREL_CHECK(parseInt16(in.cantkm, sep, km) == ParseStatus::Ok);
+        same(R029, km * 0.13472 * 4 >= 161.8 ? Money::fromRaw(2346100) : Money::fromDouble(km * 0.195344 * 4));
+    }
+}
+
 void checkReceipt(const PayInput &in, const SelectedCargo &cargo, std::string_view sep, const Receipt &r)
 {
     const Category cat = in.category;
@@ -408,10 +497,13 @@ void checkReceipt(const PayInput &in, const SelectedCargo &cargo, std::string_vi
     // show one and the same jornadaSum, which the total counts once. When no
     // 052 row shows, a jornadaSum of zero or below (points under 1) is still
     // in the total though no row shows it.
+    Money jornada;
     if (has(R052Full) && has(R052Ext)) {
         PAGAREL_CHECK(amountOf(R052Full) == amountOf(R052Ext));
         earnings -= amountOf(R052Full).raw();
     }
+    if (has(R052Full) || has(R052Ext))
+        jornada = amountOf(has(R052Full) ? R052Full : R052Ext);
     if (isCargo && !has(R052Full) && !has(R052Ext)) {
         std::int16_t full = 0, extended = 0;
         PAGAREL_CHECK(parseInt16(cargo.fullDayText, sep, full) == ParseStatus::Ok);
@@ -420,6 +512,7 @@ void checkReceipt(const PayInput &in, const SelectedCargo &cargo, std::string_vi
         const auto hidden = Money::fromDouble(full * 0.825)->plus(*Money::fromDouble(extended * 0.825));
         PAGAREL_CHECK(hidden && *hidden <= Money());
         earnings += hidden->raw();
+        jornada = *hidden;
     }
     PAGAREL_CHECK(earnings == r.totalEarnings.raw());
 
@@ -448,6 +541,8 @@ void checkReceipt(const PayInput &in, const SelectedCargo &cargo, std::string_vi
     PAGAREL_CHECK(deductions == r.totalDeductions.raw());
     if (has(R505) && has(R508))
         PAGAREL_CHECK(amountOf(R505) == amountOf(R508));
+
+    checkWiring(in, cargo, sep, byKind, jornada, adjustment);
 
     PAGAREL_CHECK(static_cast<__int128>(r.netPay.raw()) ==
                   static_cast<__int128>(r.totalEarnings.raw()) - r.totalDeductions.raw());
