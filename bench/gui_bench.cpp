@@ -80,9 +80,9 @@ int showIngreso(int argc, char **argv)
     QApplication::setApplicationDisplayName(QStringLiteral("Pagarel"));
     pagarel::forms::installAppearance();
     pagarel::forms::FormSet forms;
-    QWidget &window = forms.ingresoForm();
+    pagarel::forms::ingreso &window = forms.ingresoForm();
     pagarel::bench::FirstPaintReporter reporter(&window);
-    window.show();
+    window.showInFront();
     return QApplication::exec();
 }
 
@@ -264,9 +264,9 @@ struct TypicalRun {
 // The Overview's typical run, entered with clicks and keys: position 734,
 // "Entre 2 y 5 años", "Alejada radio urbano", IOSPER and Aporte jubilatorio,
 // "Incentivo" on as at start.
-TypicalRun enterTypicalRun(QWidget &ingreso)
+TypicalRun enterTypicalRun(pagarel::forms::ingreso &ingreso)
 {
-    ingreso.show();
+    ingreso.showInFront();
     if (!QTest::qWaitForWindowExposed(&ingreso))
         fail("ingreso was never shown");
     control<QAbstractButton>(&ingreso, "cargo")->click();
