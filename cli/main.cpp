@@ -55,7 +55,8 @@ int answer(const QByteArray &json, const QLocale &systemLocale, std::string &out
         return Malformed;
     }
     const PayCalculator calc(req.locale.decimalPoint().toStdString());
-    PayOutcome outcome = calc.run(req.input, req.cargo);
+    static PayOutcome outcome; // reused so a stream keeps its receipt buffers
+    calc.run(req.input, req.cargo, outcome);
     if (std::holds_alternative<NoCategory>(outcome)) {
         appendError(out, {}, "No seleccionaste cargo ni horas", asJson);
         return Refused;

@@ -8,7 +8,10 @@
 #include <QJsonObject>
 #include <QJsonParseError>
 
+#include <algorithm>
 #include <charconv>
+#include <ctime>
+#include <vector>
 #include <cmath>
 
 namespace pagarel::cli {
@@ -339,18 +342,24 @@ void appendErrorJson(std::string &out, std::string_view field, std::string_view 
 
 std::string momentText(const QLocale &locale)
 {
-    // A stream answers thousands of requests a second: format each second once.
-    static QString lastLocale;
-    static qint64 lastSecond = -1;
-    static std::string lastText;
-    const QDateTime now = QDateTime::currentDateTime();
-    const qint64 second = now.toSecsSinceEpoch();
-    if (second != lastSecond || locale.name() != lastLocale) {
-        lastText = locale.toString(now, QLocale::ShortFormat).toStdString();
-        lastSecond = second;
-        lastLocale = locale.name();
+    // A stream answers thousands of requests a second, often in mixed locales:
+    // format each second once per locale. The second comes from the plain clock
+    // so that the time zone file is not looked at again for every request.
+    struct Entry {
+        QLocale locale;
+        std::time_t second = -1;
+        std::string text;
+    };
+    static std::vector<Entry> cache;
+    const std::time_t second = std::time(nullptr);
+    auto it = std::find_if(cache.begin(), cache.end(), [&](const Entry &e) { return e.locale == locale; });
+    if (it == cache.end())
+        it = cache.insert(cache.end(), Entry{locale, -1, {}});
+    if (it->second != second) {
+        it->text = locale.toString(QDateTime::fromSecsSinceEpoch(second), QLocale::ShortFormat).toStdString();
+        it->second = second;
     }
-    return lastText;
+    return it->text;
 }
 
 std::string receiptText(const Receipt &r)
