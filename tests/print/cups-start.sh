@@ -73,7 +73,8 @@ echo $! >"$dir/cupsd.pid"
 
 export CUPS_SERVER="$dir/cups.sock"
 i=0
-until lpstat -r >/dev/null 2>&1; do
+# lpstat -r exits 0 also while the scheduler is not running yet: read what it says.
+until [ -S "$dir/cups.sock" ] && LC_ALL=C lpstat -r 2>/dev/null | grep -q 'scheduler is running'; do
   i=$((i + 1))
   if [ $i -ge 100 ]; then
     echo "cups-start: cupsd did not answer" >&2
@@ -85,7 +86,13 @@ done
 
 ppd=/usr/share/ppd/cups-pdf/CUPS-PDF_noopt.ppd
 [ -f "$ppd" ] || ppd=$(find /usr/share/ppd -name 'CUPS-PDF*.ppd' | head -n 1)
-lpadmin -p "$queue" -v "cups-pdf:/$queue" -P "$ppd" -E
+# A scheduler that has only just started can still drop the first requests.
+i=0
+until lpadmin -p "$queue" -v "cups-pdf:/$queue" -P "$ppd" -E; do
+  i=$((i + 1))
+  [ $i -lt 20 ] || exit 1
+  sleep 0.5
+done
 lpadmin -d "$queue"
 cupsenable "$queue"
 cupsaccept "$queue"
