@@ -157,6 +157,8 @@ bool localeFor(const QString &name, QLocale &out)
     static QHash<QString, QLocale> cache;
     auto it = cache.constFind(name);
     if (it == cache.constEnd()) {
+        if (cache.size() >= 64) // a stream of ever new names must not grow without end
+            cache.clear();
         QLocale l(name);
         const bool known = l.language() != QLocale::C || name == QLatin1String("C") || name == QLatin1String("POSIX");
         if (!known || name.isEmpty())

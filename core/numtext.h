@@ -15,9 +15,9 @@ enum class ParseStatus {
     OutOfRange, // a number, but outside the target type
 };
 
-// The one syntax every numeric field accepts: optional blanks, an optional
+// The one syntax every numeric field accepts: optional spaces, an optional
 // sign, digits with at most one decimal separator (the locale's), optional
-// blanks. At least one digit must be present.
+// spaces (U+0020 only; a tab or a no-break space is not a number). At least one digit must be present.
 ParseStatus parseDouble(std::string_view text, std::string_view decimalSeparator, double &out);
 // Whole numbers: the value is rounded to the nearest whole number, ties to even,
 // and must then fit the type.
