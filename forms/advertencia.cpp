@@ -67,6 +67,9 @@ void advertencia::showInFront()
     show();
     raise();
     activateWindow();
+    // Coming back to the code field, typing replaces the code instead of adding to it ("0" + "734").
+    if (!focusWidget() || focusWidget() == ui.codcargo)
+        ui.codcargo->selectAll();
 }
 
 void advertencia::focusCodeField()

@@ -153,6 +153,7 @@ private slots:
     void categorySwitching();
     void cargoClickedAgainReopensSelection();
     void typingACodeDigitByDigit();
+    void typingACodeRightAfterOpening();
     void lookup_data();
     void lookup();
     void duplicateNames_data();
@@ -498,6 +499,15 @@ void FormsEntryTest::tabOrder()
     QCOMPARE(chain(*entry, "Option12", 4), (QStringList{"Option12", "porcantig", "Command1", "Command2"}));
     QCOMPARE(adv().focusWidget(), ctl(adv(), "codcargo"));
     QCOMPARE(err().focusWidget(), ctl(err(), "Aceptar"));
+}
+
+void FormsEntryTest::typingACodeRightAfterOpening()
+{
+    // The code field has the focus with its "0" selected, so the keyboard alone picks a position.
+    click("cargo");
+    QTest::keyClicks(ctl(adv(), "codcargo"), "734");
+    QCOMPARE(ctl<QLineEdit>(adv(), "codcargo")->text(), QString("734"));
+    QCOMPARE(ctl<QComboBox>(adv(), "cargox")->currentText(), QString("Asistente Social"));
 }
 
 void FormsEntryTest::typicalRun()
