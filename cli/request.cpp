@@ -208,25 +208,6 @@ void appendJsonString(std::string &out, std::string_view s)
 
 } // namespace
 
-SelectedCargo selectionAfterTyping(const std::string &code)
-{
-    SelectedCargo s;
-    s.codeText = code;
-    const auto row = PositionCatalogue::findByCode(code);
-    s.row = row;
-    s.codeRow = row;
-    if (row) {
-        const CargoRecord &r = PositionCatalogue::rowAt(*row);
-        s.nameText = r.name;
-        s.basicText = r.basicPoints;
-        s.complementText = r.complementPoints;
-        s.extendedDayText = r.extendedDayPoints;
-        s.fullDayText = r.fullDayPoints;
-        s.tardifText = r.tardifPoints;
-    }
-    return s;
-}
-
 bool parseRequest(const QByteArray &json, const QLocale &systemLocale, Request &out, QString &error)
 {
     QJsonParseError pe;

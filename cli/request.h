@@ -20,9 +20,6 @@ struct Request {
 // range makes the request malformed (false, with a Spanish reason in error).
 bool parseRequest(const QByteArray &json, const QLocale &systemLocale, Request &out, QString &error);
 
-// The selection form after the given code was typed into its code field.
-SelectedCargo selectionAfterTyping(const std::string &code);
-
 // Answers, one JSON object on one line, without a trailing newline.
 void appendReceiptJson(std::string &out, const Receipt &receipt);
 void appendErrorJson(std::string &out, std::string_view field, std::string_view message); // empty field -> null

@@ -168,7 +168,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         // The selection form after a code was typed, then some fields edited.
         const CargoRecord &r =
             PositionCatalogue::rowAt(fdp.ConsumeIntegralInRange(0, PositionCatalogue::rowCount() - 1));
-        cargo = cli::selectionAfterTyping(std::string(r.code));
+        cargo = selectionAfterTyping(std::string(r.code));
         const auto edits = fdp.ConsumeIntegral<std::uint8_t>();
         if (edits & 1)
             cargo.basicText = anyText(fdp, sep);

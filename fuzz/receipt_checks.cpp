@@ -713,7 +713,7 @@ void checkRepeatable(const PayCalculator &calc, const PayInput &in, const Select
         i.dinasist = "2";
         i.Iosper = i.Osplad = i.APORTEJUB = i.Ley4035 = i.VELDOR = i.cajacomp = i.Seguro3011 = true;
         i.Docente = "Otra Persona";
-        SelectedCargo c = cli::selectionAfterTyping("808");
+        SelectedCargo c = selectionAfterTyping("808");
         c.extendedDayText = "10";
         c.tardifText = "150";
         return std::pair{i, c};

@@ -11,23 +11,6 @@ using namespace pagarel;
 
 namespace {
 
-SelectedCargo afterTyping(const std::string &code)
-{
-    SelectedCargo s;
-    s.codeText = code;
-    s.row = s.codeRow = PositionCatalogue::findByCode(code);
-    if (s.row) {
-        const auto &r = PositionCatalogue::rowAt(*s.row);
-        s.nameText = r.name;
-        s.basicText = r.basicPoints;
-        s.complementText = r.complementPoints;
-        s.extendedDayText = r.extendedDayPoints;
-        s.fullDayText = r.fullDayPoints;
-        s.tardifText = r.tardifPoints;
-    }
-    return s;
-}
-
 SelectedCargo customPoints(std::string basic, std::string complement, std::string extended, std::string fullDay,
                            std::string tardif)
 {
@@ -121,7 +104,7 @@ struct WorkedCase {
 
 TEST(PayRun, NoCategoryComputesNothing)
 {
-    EXPECT_TRUE(std::holds_alternative<NoCategory>(PayCalculator().run(PayInput{}, afterTyping("734"))));
+    EXPECT_TRUE(std::holds_alternative<NoCategory>(PayCalculator().run(PayInput{}, selectionAfterTyping("734"))));
 }
 
 TEST(PayRun, TypicalRun)
@@ -131,7 +114,7 @@ TEST(PayRun, TypicalRun)
     in.zona = 1;
     in.Iosper = in.APORTEJUB = true;
     in.Docente = "Pérez, Ana";
-    const Receipt r = receiptOf(in, afterTyping("734"));
+    const Receipt r = receiptOf(in, selectionAfterTyping("734"));
     EXPECT_EQ(codesOf(r), (std::vector<std::string>{"001", "002", "016", "010", "078", "006", "014", "084", "113",
                                                     "188", "505", "502"}));
     EXPECT_EQ(r.Label11, "Código del cargo");
@@ -157,22 +140,22 @@ TEST(PayRun, TypicalRun)
 TEST(PayRun, WorkedFigures)
 {
     const std::vector<WorkedCase> cases = {
-        {"651 under a decimal comma", cargoInput, [] { return afterTyping("651"); },
+        {"651 under a decimal comma", cargoInput, [] { return selectionAfterTyping("651"); },
          {{"001", nullptr, "1", "$655,425"}, {"002", nullptr, "", "$ 114,75"}}},
         {"808 full day, 5 to 7 years", [] { auto in = cargoInput(); setBracket(in, 4); return in; },
-         [] { return afterTyping("808"); },
+         [] { return selectionAfterTyping("808"); },
          {{"001", nullptr, "1", "$1310,85"}, {"002", nullptr, "", "$ 29,025"},
           {"052", "Jornada completa", "", "$ 551,925"}, {"052", "Prol. de Jornada", nullptr, nullptr},
           {"016", nullptr, nullptr, nullptr}, {"010", nullptr, "30 %", "$ 567,54"},
           {"006", nullptr, "", "$ 350"}, {"014", nullptr, "0,7", "$ 24,5"},
           {"084", nullptr, "", "$ 220"}, {"113", nullptr, "", "$ 200"}}},
-        {"650 extended day", cargoInput, [] { return afterTyping("650"); },
+        {"650 extended day", cargoInput, [] { return selectionAfterTyping("650"); },
          {{"001", nullptr, "1", "$1174,5"}, {"002", nullptr, "", "$ 47,25"},
           {"052", "Prol. de Jornada", "", "$ 618,75"}, {"052", "Jornada completa", nullptr, nullptr}}},
-        {"no complement: row 052 moves up", cargoInput, [] { return afterTyping("685"); },
+        {"no complement: row 052 moves up", cargoInput, [] { return selectionAfterTyping("685"); },
          {{"002", nullptr, "", "$ 68,175"}}},
         {"hours, secondary, 12", [] { auto in = hoursInput(Category::HsMedio, "12"); setBracket(in, 3); in.zona = 2; return in; },
-         [] { return afterTyping("734"); },
+         [] { return selectionAfterTyping("734"); },
          {{"001", "Hs. N. Medio", "12", "$524,07"}, {"010", nullptr, "15 %", "$ 78,6105"},
           {"078", nullptr, "40 %", "$ 209,628"}, {"002", nullptr, nullptr, nullptr}, {"016", nullptr, nullptr, nullptr}}},
         {"hours, secondary, 20", [] { return hoursInput(Category::HsMedio, "20"); }, nullptr,
@@ -215,21 +198,21 @@ TEST(PayRun, WorkedFigures)
          [] { auto in = hoursInput(Category::HsMedio, "10"); in.numhorasincen = "-5"; in.numhorascod113 = "-10"; return in; },
          nullptr, {{"084", nullptr, nullptr, nullptr}, {"113", nullptr, "-10", "$ -66,6"}}},
         {"position without incentive", [] { auto in = cargoInput(); in.opincentivo = false; return in; },
-         [] { return afterTyping("734"); }, {{"084", nullptr, nullptr, nullptr}, {"113", nullptr, "", "$ 100"}}},
+         [] { return selectionAfterTyping("734"); }, {{"084", nullptr, nullptr, nullptr}, {"113", nullptr, "", "$ 100"}}},
         {"599 full-day points", cargoInput, [] { return customPoints("1000", "0", "0", "599", "0"); },
          {{"084", nullptr, "", "$ 110"}, {"113", nullptr, "", "$ 100"}}},
         {"600 full-day points", cargoInput, [] { return customPoints("1000", "0", "0", "600", "0"); },
          {{"084", nullptr, "", "$ 220"}, {"113", nullptr, "", "$ 200"}}},
         {"transport 0 km", [] { auto in = cargoInput(); in.transporte = true; return in; },
-         [] { return afterTyping("734"); }, {{"029", nullptr, "", "$ 0"}}},
+         [] { return selectionAfterTyping("734"); }, {{"029", nullptr, "", "$ 0"}}},
         {"transport 300 km", [] { auto in = cargoInput(); in.transporte = true; in.cantkm = "300"; return in; },
-         [] { return afterTyping("734"); }, {{"029", nullptr, "", "$ 234,4128"}}},
+         [] { return selectionAfterTyping("734"); }, {{"029", nullptr, "", "$ 234,4128"}}},
         {"transport 301 km", [] { auto in = cargoInput(); in.transporte = true; in.cantkm = "301"; return in; },
-         [] { return afterTyping("734"); }, {{"029", nullptr, "", "$ 234,61"}}},
+         [] { return selectionAfterTyping("734"); }, {{"029", nullptr, "", "$ 234,61"}}},
         {"transport 1000 km", [] { auto in = cargoInput(); in.transporte = true; in.cantkm = "1000"; return in; },
-         [] { return afterTyping("734"); }, {{"029", nullptr, "", "$ 234,61"}}},
+         [] { return selectionAfterTyping("734"); }, {{"029", nullptr, "", "$ 234,61"}}},
         {"transport off keeps its text out", [] { auto in = cargoInput(); in.cantkm = "junk"; return in; },
-         [] { return afterTyping("734"); }, {{"029", nullptr, nullptr, nullptr}}},
+         [] { return selectionAfterTyping("734"); }, {{"029", nullptr, nullptr, nullptr}}},
         {"children: two plus one differentiated",
          [] { auto in = hoursInput(Category::HsMedio, "10"); in.hijos = in.hijosdisc = true;
               in.cantidadhijos = "2"; in.cantidadhijosdisc = "1"; return in; }, nullptr,
@@ -241,18 +224,18 @@ TEST(PayRun, WorkedFigures)
          [] { auto in = hoursInput(Category::HsMedio, "10"); in.hijos = in.hijosdisc = true; return in; }, nullptr,
          {{"1001", nullptr, "0", "$ 0"}, {"1002", nullptr, "0", "$ 0"}, {"1003", nullptr, nullptr, nullptr}}},
         {"children rate above 2300", [] { auto in = cargoInput(); in.hijos = true; in.cantidadhijos = "1"; return in; },
-         [] { return afterTyping("808"); }, {{"1001", nullptr, "1", "$ 81"}}},
+         [] { return selectionAfterTyping("808"); }, {{"1001", nullptr, "1", "$ 81"}}},
         {"children rate above 3300",
          [] { auto in = cargoInput(); setBracket(in, 12); in.hijos = true; in.cantidadhijos = "1"; return in; },
-         [] { return afterTyping("808"); }, {{"1001", nullptr, "1", "$ 61"}}},
+         [] { return selectionAfterTyping("808"); }, {{"1001", nullptr, "1", "$ 61"}}},
         {"spouse", [] { auto in = hoursInput(Category::HsMedio, "10"); in.conyuge = true; return in; }, nullptr,
          {{"1010", nullptr, "", "$ 15"}}},
         {"two days of absence", [] { auto in = cargoInput(); in.dinasist = "2"; return in; },
-         [] { return afterTyping("734"); }, {{"188", nullptr, "7.0", "$ 82,7348"}, {"440", nullptr, "2", "$ 41,3674"}}},
+         [] { return selectionAfterTyping("734"); }, {{"188", nullptr, "7.0", "$ 82,7348"}, {"440", nullptr, "2", "$ 41,3674"}}},
         {"two and a half days", [] { auto in = cargoInput(); in.dinasist = "2,5"; return in; },
-         [] { return afterTyping("734"); }, {{"440", nullptr, nullptr, nullptr}}},
+         [] { return selectionAfterTyping("734"); }, {{"440", nullptr, nullptr, nullptr}}},
         {"three and a half days", [] { auto in = cargoInput(); in.dinasist = "3,5"; return in; },
-         [] { return afterTyping("734"); }, {{"440", nullptr, "3,5", "$ 82,7348"}}},
+         [] { return selectionAfterTyping("734"); }, {{"440", nullptr, "3,5", "$ 82,7348"}}},
         {"minimum top-up at 901 basic points", cargoInput, [] { return customPoints("901", "0", "0", "0", "0"); },
          {{"172", nullptr, "", "$ 556,7992"}}},
         {"never a top-up at 900 basic points", cargoInput, [] { return customPoints("900", "0", "0", "0", "0"); },
@@ -260,7 +243,7 @@ TEST(PayRun, WorkedFigures)
         {"every deduction",
          [] { auto in = cargoInput(); setBracket(in, 3); in.zona = 1;
               in.Iosper = in.Osplad = in.APORTEJUB = in.Ley4035 = in.VELDOR = in.cajacomp = in.Seguro3011 = true; return in; },
-         [] { return afterTyping("734"); },
+         [] { return selectionAfterTyping("734"); },
          {{"505", nullptr, "3 %", "$ 57,414"}, {"508", nullptr, "3 %", "$ 57,414"}, {"502", nullptr, "16 %", "$ 306,2081"},
           {"504", nullptr, "0,6 %", "$ 11,4828"}, {"332", nullptr, "2 %", "$ 40,476"},
           {"512", nullptr, "4,5 %", "$ 86,121"}, {"510", nullptr, "2 %", "$ 38,276"}}},
@@ -340,8 +323,8 @@ TEST(PayRun, AnHoursRunOwesNothingToAnEarlierPositionRun)
     hours.zona = 4;
     const PayCalculator calc(",");
     const Receipt fresh = receiptOf(hours);
-    PayOutcome reused = calc.run(cargoInput(), afterTyping("734"));
-    calc.run(hours, afterTyping("734"), reused);
+    PayOutcome reused = calc.run(cargoInput(), selectionAfterTyping("734"));
+    calc.run(hours, selectionAfterTyping("734"), reused);
     const Receipt &after = std::get<Receipt>(reused);
     EXPECT_EQ(codesOf(after), codesOf(fresh));
     EXPECT_EQ(after.thaberes, fresh.thaberes);
@@ -450,7 +433,7 @@ TEST(PayRun, FieldsTheRunDoesNotReadAreNeverChecked)
     PayInput in = cargoInput();
     in.numerohorasmed = in.numerohorassup = in.numhorascod06 = in.numhorasincen = in.numhorascod113 = "basura";
     in.cantkm = in.cantidadhijos = in.cantidadhijosdisc = "basura";
-    EXPECT_TRUE(std::holds_alternative<Receipt>(PayCalculator().run(in, afterTyping("734"))));
+    EXPECT_TRUE(std::holds_alternative<Receipt>(PayCalculator().run(in, selectionAfterTyping("734"))));
     PayInput hours = hoursInput(Category::HsMedio, "10");
     hours.numerohorassup = "basura";
     EXPECT_TRUE(std::holds_alternative<Receipt>(PayCalculator().run(hours, SelectedCargo{})));

@@ -26,20 +26,9 @@ inline void substituteFonts()
 
 inline SelectedCargo acceptedPosition(const std::string &code)
 {
-    SelectedCargo s;
-    s.codeText = code;
-    s.row = PositionCatalogue::findByCode(code);
-    s.codeRow = s.row;
-    if (!s.row)
+    if (!PositionCatalogue::findByCode(code))
         throw std::invalid_argument("unknown position " + code);
-    const CargoRecord &r = PositionCatalogue::rowAt(*s.row);
-    s.nameText = r.name;
-    s.basicText = r.basicPoints;
-    s.complementText = r.complementPoints;
-    s.extendedDayText = r.extendedDayPoints;
-    s.fullDayText = r.fullDayPoints;
-    s.tardifText = r.tardifPoints;
-    return s;
+    return selectionAfterTyping(code);
 }
 
 inline Receipt compute(const PayInput &input, const SelectedCargo &cargo = {})
