@@ -95,24 +95,33 @@ std::size_t Money::toChars(char *buf, std::string_view decimalSeparator) const n
     const bool negative = raw_ < 0;
     const std::uint64_t magnitude =
         negative ? std::uint64_t{0} - static_cast<std::uint64_t>(raw_) : static_cast<std::uint64_t>(raw_);
+    const std::uint64_t units = magnitude / kScale;
+    const auto frac = static_cast<unsigned>(magnitude % kScale);
     char *p = buf;
     if (negative)
         *p++ = '-';
-    p = std::to_chars(p, p + 20, magnitude / kScale).ptr;
-    auto frac = static_cast<unsigned>(magnitude % kScale);
+    // Pay amounts fit 32 bits, whose conversion is the cheaper one.
+    if (units <= 0xFFFFFFFFu)
+        p = std::to_chars(p, p + 10, static_cast<std::uint32_t>(units)).ptr;
+    else
+        p = std::to_chars(p, p + 20, units).ptr;
     if (frac == 0)
         return static_cast<std::size_t>(p - buf);
-    int len = 4;
-    while (frac % 10 == 0) {
-        frac /= 10;
-        --len;
+    if (decimalSeparator.size() == 1) {
+        *p++ = decimalSeparator.front();
+    } else {
+        for (char c : decimalSeparator)
+            *p++ = c;
     }
-    for (char c : decimalSeparator)
-        *p++ = c;
-    for (int i = len - 1; i >= 0; --i) {
-        p[i] = static_cast<char>('0' + frac % 10);
-        frac /= 10;
-    }
+    const unsigned d1 = frac / 1000;
+    const unsigned d2 = frac / 100 % 10;
+    const unsigned d3 = frac / 10 % 10;
+    const unsigned d4 = frac % 10;
+    p[0] = static_cast<char>('0' + d1);
+    p[1] = static_cast<char>('0' + d2);
+    p[2] = static_cast<char>('0' + d3);
+    p[3] = static_cast<char>('0' + d4);
+    const int len = d4 ? 4 : d3 ? 3 : d2 ? 2 : 1;
     return static_cast<std::size_t>(p + len - buf);
 }
 
