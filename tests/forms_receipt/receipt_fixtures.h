@@ -6,7 +6,6 @@
 #include "catalogue.h"
 #include "paycalculator.h"
 
-#include <QFont>
 #include <QLocale>
 #include <QString>
 
@@ -18,12 +17,6 @@ namespace pagarel::test {
 
 // Arial and MS Sans Serif do not exist on Linux; the program maps both to
 // the metric-compatible Liberation Sans, and so do the tests.
-inline void substituteFonts()
-{
-    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
-    QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
-}
-
 inline SelectedCargo acceptedPosition(const std::string &code)
 {
     if (!PositionCatalogue::findByCode(code))

@@ -2,6 +2,7 @@
 // resizing, "Volver", the window's close box and the print fall-backs.
 
 #include "formset.h"
+#include "appearance.h"
 #include "haberes.h"
 #include "ingreso.h"
 #include "linewidget.h"
@@ -17,7 +18,6 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -86,8 +86,7 @@ private:
 private slots:
     void initTestCase()
     {
-        fx::substituteFonts();
-        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        pagarel::forms::installAppearance();
     }
 
     void init()

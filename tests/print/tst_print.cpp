@@ -4,6 +4,7 @@
 // form says so, offers the same page as a PDF and stays as it was.
 
 #include "formset.h"
+#include "appearance.h"
 #include "haberes.h"
 #include "receipt_fixtures.h"
 
@@ -18,7 +19,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSet>
-#include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -245,8 +245,7 @@ private:
 private slots:
     void initTestCase()
     {
-        fx::substituteFonts();
-        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        pagarel::forms::installAppearance();
         pngFolder_ = QStringLiteral(PAGAREL_PRINT_PNG_DIR);
         QVERIFY(QDir().mkpath(pngFolder_));
     }
