@@ -1,6 +1,7 @@
 #pragma once
 
 #include "paycalculator.h"
+#include "receipt_text.h"
 
 #include <QByteArray>
 #include <QLocale>
@@ -23,9 +24,6 @@ bool parseRequest(const QByteArray &json, const QLocale &systemLocale, Request &
 // Answers, one JSON object on one line, without a trailing newline.
 void appendReceiptJson(std::string &out, const Receipt &receipt);
 void appendErrorJson(std::string &out, std::string_view field, std::string_view message); // empty field -> null
-
-// A readable receipt with aligned columns.
-std::string receiptText(const Receipt &receipt);
 
 // Short date then time, in the given locale.
 std::string momentText(const QLocale &locale);

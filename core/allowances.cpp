@@ -5,9 +5,11 @@
 
 #include <charconv>
 
-namespace pagarel::detail {
+namespace pagarel::detail
+{
 
-namespace {
+namespace
+{
 
 std::string_view wholeText(int value, char (&buf)[8])
 {
@@ -19,62 +21,73 @@ std::string_view wholeText(int value, char (&buf)[8])
 
 bool allowanceItems(RunContext &ctx)
 {
-    Amounts &a = ctx.a;
+    Figures &a = ctx.a;
     const PayInput &in = ctx.in;
     char buf[8];
 
     if (in.transporte) {
-        std::int16_t km = 0;
-        if (!ctx.readInt16("cantkm", in.cantkm, km))
+        if (!ctx.readInt16(Field::cantkm, in.cantkm, a.km))
             return false;
-        const double p = km * 0.13472 * 4;
-        a.transportAmount = p >= 161.8 ? Money::fromRaw(2346100) : *Money::fromDouble(km * 0.195344 * 4);
-        ctx.append("029", "", "transporte por KM", Column::Earnings, a.transportAmount);
+        const int km = a.km;
+        a.transportCapTest = km * 0.13472 * 4;
+        if (a.transportCapTest >= 161.8) {
+            a.transportAmount = Money::fromRaw(2346100);
+        } else {
+            a.transportProduct = km * 0.195344 * 4;
+            a.transportAmount = *Money::fromDouble(a.transportProduct);
+        }
+        ctx.append("029", "", "transporte por KM", Column::Earnings, a.transportAmount, Item::Transport);
     }
 
     std::uint8_t childCount = 0;
     if (in.hijos) {
-        if (!ctx.readUInt8("cantidadhijos", in.cantidadhijos, childCount))
+        if (!ctx.readUInt8(Field::cantidadhijos, in.cantidadhijos, childCount))
             return false;
-        Money familyBase;
-        if (!ctx.sum({a.jornadaSum, a.basicAmount, a.complementAmount, a.art23Amount, a.productAmount,
-                      a.tardifAmount, a.seniorityAmount, a.productivityAmount, a.minimumTopUp, a.zoneAmount,
-                      a.incentiveAmount, a.code113Amount},
+        a.childCount = childCount;
+        Money &familyBase = a.familyAllowanceBase;
+        if (!ctx.sum({a.jornadaSum, a.basicAmount, a.complementAmount, a.art23Amount, a.productAmount, a.tardifAmount,
+                      a.seniorityAmount, a.productivityAmount, a.minimumTopUp, a.zoneAmount, a.incentiveAmount,
+                      a.code113Amount},
                      familyBase))
             return false;
-        const int rate = familyBase <= Money::whole(2300) ? 102 : familyBase <= Money::whole(3300) ? 81 : 61;
-        a.childAllowance = Money::whole(childCount * rate);
-        ctx.append("1001", wholeText(childCount, buf), "Sal fam hijo", Column::Earnings, a.childAllowance);
+        a.childRate = familyBase <= Money::whole(2300) ? 102 : familyBase <= Money::whole(3300) ? 81 : 61;
+        a.childAllowance = Money::whole(childCount * a.childRate);
+        ctx.append("1001", wholeText(childCount, buf), "Sal fam hijo", Column::Earnings, a.childAllowance,
+                   Item::Children);
     }
 
     std::uint8_t diffChildCount = 0;
     if (in.hijosdisc) {
-        if (!ctx.readUInt8("cantidadhijosdisc", in.cantidadhijosdisc, diffChildCount))
+        if (!ctx.readUInt8(Field::cantidadhijosdisc, in.cantidadhijosdisc, diffChildCount))
             return false;
         // The allowance is kept in 16 bits: 81 × 400 is the largest that fits.
         if (diffChildCount >= 82)
-            return ctx.refuse("cantidadhijosdisc", "Cantidad de hijos diferenciados: escriba un número entre 0 y 81");
+            return ctx.refuse(Field::cantidadhijosdisc,
+                              "Cantidad de hijos diferenciados: escriba un número entre 0 y 81");
+        a.diffChildCount = diffChildCount;
         a.diffChildAllowance = Money::whole(diffChildCount * 400);
         ctx.append("1002", wholeText(diffChildCount, buf), "Sal fam hijo diferenciado", Column::Earnings,
-                   a.diffChildAllowance);
+                   a.diffChildAllowance, Item::DiffChildren);
     }
 
     const int children = childCount + diffChildCount;
     if (children > 255)
-        return ctx.refuse("cantidadhijos",
+        return ctx.refuse(Field::cantidadhijos,
                           "Cantidad de hijos: entre hijos e hijos diferenciados no pueden ser más de 255");
+    a.children = children;
     if (children >= 3) {
         a.largeFamilyAmount = Money::whole(3);
-        ctx.append("1003", wholeText(children, buf), "Familia numerosa", Column::Earnings, a.largeFamilyAmount);
+        ctx.append("1003", wholeText(children, buf), "Familia numerosa", Column::Earnings, a.largeFamilyAmount,
+                   Item::LargeFamily);
     }
 
     if (in.conyuge) {
         a.spouseAllowance = Money::whole(15);
-        ctx.append("1010", "", "Sal fam Cony", Column::Earnings, a.spouseAllowance);
+        ctx.append("1010", "", "Sal fam Cony", Column::Earnings, a.spouseAllowance, Item::Spouse);
     }
 
     if (a.absenceAdjustment > Money())
-        ctx.append("440", in.dinasist, "Reajuste cod. 188", Column::Deductions, a.absenceAdjustment);
+        ctx.append("440", in.dinasist, "Reajuste cod. 188", Column::Deductions, a.absenceAdjustment, Item::Absence);
     return true;
 }
 

@@ -2,9 +2,11 @@
 
 #include <array>
 
-namespace pagarel {
+namespace pagarel
+{
 
-namespace {
+namespace
+{
 
 constexpr std::array<CargoRecord, PositionCatalogue::rowCount()> kRows{{
 #include "catalogue_data.inc"

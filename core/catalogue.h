@@ -3,7 +3,8 @@
 #include <optional>
 #include <string_view>
 
-namespace pagarel {
+namespace pagarel
+{
 
 // One position of the pay scale. Every value is kept as the decimal text the
 // selection form copies into its fields.
@@ -18,7 +19,8 @@ struct CargoRecord {
 };
 
 // The built-in catalogue, in the order the name list shows it.
-class PositionCatalogue {
+class PositionCatalogue
+{
 public:
     static constexpr int rowCount() noexcept { return 311; }
     // index must lie in 0 .. rowCount() - 1.

@@ -2,20 +2,28 @@
 
 #include "run_context.h"
 
-namespace pagarel::detail {
+namespace pagarel::detail
+{
 
-namespace {
+namespace
+{
 
 // art. 2 and 3 amounts by seniority bracket (none, 1..12) and column:
 // basic-point bands ≤971, 972–1169, 1170–1400, 1401–1942, 1943–2220, ≥2221,
 // then full day (≥620 full-day points) with basic ≤971 and ≥972.
 constexpr short kArt23[13][8] = {
-    {170, 80, 0, 0, 0, 0, 0, 0},         {170, 80, 0, 0, 0, 0, 0, 0},
-    {185, 90, 0, 0, 0, 0, 0, 0},         {280, 180, 240, 193, 180, 0, 220, 220},
-    {330, 195, 240, 193, 180, 0, 380, 350}, {360, 210, 250, 200, 180, 140, 440, 400},
-    {385, 230, 250, 200, 180, 140, 475, 435}, {445, 260, 260, 203, 190, 160, 510, 450},
-    {425, 285, 285, 230, 190, 160, 525, 465}, {510, 345, 395, 340, 280, 180, 555, 475},
-    {630, 435, 410, 330, 310, 180, 590, 490}, {705, 495, 430, 330, 320, 190, 615, 505},
+    {170, 80, 0, 0, 0, 0, 0, 0},
+    {170, 80, 0, 0, 0, 0, 0, 0},
+    {185, 90, 0, 0, 0, 0, 0, 0},
+    {280, 180, 240, 193, 180, 0, 220, 220},
+    {330, 195, 240, 193, 180, 0, 380, 350},
+    {360, 210, 250, 200, 180, 140, 440, 400},
+    {385, 230, 250, 200, 180, 140, 475, 435},
+    {445, 260, 260, 203, 190, 160, 510, 450},
+    {425, 285, 285, 230, 190, 160, 525, 465},
+    {510, 345, 395, 340, 280, 180, 555, 475},
+    {630, 435, 410, 330, 310, 180, 590, 490},
+    {705, 495, 430, 330, 320, 190, 615, 505},
     {725, 510, 480, 335, 330, 190, 620, 510},
 };
 
@@ -40,41 +48,46 @@ int art23Column(int basicPoints, int fullDayPoints)
 
 bool positionDecreeAmount(RunContext &ctx)
 {
-    const int bracket = (ctx.in.seniorityBracket >= 1 && ctx.in.seniorityBracket <= 12) ? ctx.in.seniorityBracket : 0;
-    ctx.a.art23Amount = Money::whole(kArt23[bracket][art23Column(ctx.a.basicPoints, ctx.a.fullDayPoints)]);
-    ctx.a.decreeDetail = {};
+    Figures &a = ctx.a;
+    a.seniorityBracket = (ctx.in.seniorityBracket >= 1 && ctx.in.seniorityBracket <= 12) ? ctx.in.seniorityBracket : 0;
+    a.decreeColumn = art23Column(a.basicPoints, a.fullDayPoints);
+    a.art23Amount = Money::whole(kArt23[a.seniorityBracket][a.decreeColumn]);
+    ctx.details.decree = {};
     return true;
 }
 
 bool hoursDecreeAmount(RunContext &ctx)
 {
     const bool medio = ctx.in.category == Category::HsMedio;
-    double h = 0;
-    if (!ctx.readDouble("numhorascod06", ctx.in.numhorascod06, h))
+    Figures &a = ctx.a;
+    if (!ctx.readDouble(Field::numhorascod06, ctx.in.numhorascod06, a.decreeHours))
         return false;
+    const double h = a.decreeHours;
     const double cap = medio ? 30 : 15;
     if (h >= cap) {
-        ctx.a.art23Amount = Money::whole(medio ? 282 : 141);
-        ctx.a.decreeDetail = medio ? "30" : "15";
+        a.decreeCapped = true;
+        a.art23Amount = Money::whole(medio ? 282 : 141);
+        ctx.details.decree = medio ? "30" : "15";
         return true;
     }
-    ctx.a.decreeDetail = ctx.in.numhorascod06;
-    if (!ctx.put(Money::fromDouble(h * 9.4), "numhorascod06", ctx.a.art23Amount))
+    ctx.details.decree = ctx.in.numhorascod06;
+    if (!ctx.put(Money::fromDouble(h * 9.4), Field::numhorascod06, a.art23Amount))
         return false;
-    ctx.noteSource("numhorascod06", ctx.a.art23Amount);
+    ctx.noteSource(Field::numhorascod06, a.art23Amount);
     return true;
 }
 
 bool decreeRows(RunContext &ctx)
 {
-    Amounts &a = ctx.a;
-    ctx.append("006", a.decreeDetail, "Adic. Art 2 y 3 Dcrto 5863/05", Column::Earnings, a.art23Amount);
+    Figures &a = ctx.a;
+    ctx.append("006", ctx.details.decree, "Adic. Art 2 y 3 Dcrto 5863/05", Column::Earnings, a.art23Amount,
+               Item::Decree);
     if (!ctx.put(a.art23Amount.times(0.07), a.productAmount))
         return false;
     std::string detailText = "0";
     detailText += ctx.sep;
     detailText += '7';
-    ctx.append("014", detailText, "Product Dcrto 5863/05", Column::Earnings, a.productAmount);
+    ctx.append("014", detailText, "Product Dcrto 5863/05", Column::Earnings, a.productAmount, Item::DecreeProduct);
     return true;
 }
 

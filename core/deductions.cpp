@@ -2,13 +2,16 @@
 
 #include "run_context.h"
 
-namespace pagarel::detail {
+namespace pagarel::detail
+{
 
-namespace {
+namespace
+{
 
 struct Deduction {
     bool PayInput::*box;
-    Money Amounts::*amount;
+    Money Figures::*amount;
+    Item item;
     double rate;
     std::string_view code;
     std::string_view detail; // always written with a decimal comma
@@ -17,13 +20,14 @@ struct Deduction {
 };
 
 constexpr Deduction kDeductions[] = {
-    {&PayInput::Iosper, &Amounts::iosperAmount, 0.03, "505", "3 %", "IOSPER", false},
-    {&PayInput::Osplad, &Amounts::ospladAmount, 0.03, "508", "3 %", "OSPLAD", false},
-    {&PayInput::APORTEJUB, &Amounts::pensionAmount, 0.16, "502", "16 %", "Aporte Jub.", false},
-    {&PayInput::Ley4035, &Amounts::law4035Amount, 0.006, "504", "0,6 %", "Ley 4035", false},
-    {&PayInput::VELDOR, &Amounts::unionDuesAmount, 0.02, "332", "2 %", "VELDOR", true},
-    {&PayInput::cajacomp, &Amounts::compensationFundAmount, 0.045, "512", "4,5 %", "Caja Comp.", false},
-    {&PayInput::Seguro3011, &Amounts::insuranceAmount, 0.02, "510", "2 %", "Seguro 3011", false},
+    {&PayInput::Iosper, &Figures::iosperAmount, Item::Iosper, 0.03, "505", "3 %", "IOSPER", false},
+    {&PayInput::Osplad, &Figures::ospladAmount, Item::Osplad, 0.03, "508", "3 %", "OSPLAD", false},
+    {&PayInput::APORTEJUB, &Figures::pensionAmount, Item::Pension, 0.16, "502", "16 %", "Aporte Jub.", false},
+    {&PayInput::Ley4035, &Figures::law4035Amount, Item::Law4035, 0.006, "504", "0,6 %", "Ley 4035", false},
+    {&PayInput::VELDOR, &Figures::unionDuesAmount, Item::UnionDues, 0.02, "332", "2 %", "VELDOR", true},
+    {&PayInput::cajacomp, &Figures::compensationFundAmount, Item::CompensationFund, 0.045, "512", "4,5 %", "Caja Comp.",
+     false},
+    {&PayInput::Seguro3011, &Figures::insuranceAmount, Item::Insurance, 0.02, "510", "2 %", "Seguro 3011", false},
 };
 
 void totalText(std::string &out, Money amount, std::string_view sep)
@@ -36,8 +40,8 @@ void totalText(std::string &out, Money amount, std::string_view sep)
 
 bool deductionsAndTotals(RunContext &ctx)
 {
-    Amounts &a = ctx.a;
-    Money unionBase;
+    Figures &a = ctx.a;
+    Money &unionBase = a.unionBase;
     if (!ctx.sum({a.contributionBase, a.incentiveAmount}, unionBase))
         return false;
     for (const Deduction &d : kDeductions) {
@@ -46,7 +50,7 @@ bool deductionsAndTotals(RunContext &ctx)
         const Money base = d.unionBase ? unionBase : a.contributionBase;
         if (!ctx.put(base.times(d.rate), a.*d.amount))
             return false;
-        ctx.append(d.code, d.detail, d.conceptText, Column::Deductions, a.*d.amount);
+        ctx.append(d.code, d.detail, d.conceptText, Column::Deductions, a.*d.amount, d.item);
     }
 
     Receipt &r = ctx.receipt;

@@ -2,19 +2,21 @@
 
 #include "run_context.h"
 
-namespace pagarel::detail {
+namespace pagarel::detail
+{
 
 bool hoursItems(RunContext &ctx)
 {
     const bool medio = ctx.in.category == Category::HsMedio;
-    const std::string_view field = medio ? "numerohorasmed" : "numerohorassup";
+    const Field field = medio ? Field::numerohorasmed : Field::numerohorassup;
     const std::string &text = medio ? ctx.in.numerohorasmed : ctx.in.numerohorassup;
     const double pointsPerHour = medio ? 64.7 : 86.9;
 
-    double hours = 0;
-    if (!ctx.readDouble(field, text, hours))
+    Figures &a = ctx.a;
+    if (!ctx.readDouble(field, text, a.hours))
         return false;
-    const double points = hours * pointsPerHour;
+    const double points = a.hours * pointsPerHour;
+    a.hourPoints = points;
     if (!ctx.put(Money::fromDouble(points * 0.675), field, ctx.a.basicAmount))
         return false;
     ctx.noteSource(field, ctx.a.basicAmount);
@@ -26,7 +28,8 @@ bool hoursItems(RunContext &ctx)
     r.carsel.assign(medio ? "Horas de nivel medio" : "Horas de nivel superior");
     r.panelShown = false;
 
-    ctx.append("001", text, medio ? "Hs. N. Medio" : "Hs. N. Superior", Column::Earnings, ctx.a.basicAmount);
+    ctx.append("001", text, medio ? "Hs. N. Medio" : "Hs. N. Superior", Column::Earnings, ctx.a.basicAmount,
+               Item::HoursBasic);
     return true;
 }
 

@@ -4,9 +4,11 @@
 #include <cmath>
 #include <limits>
 
-namespace pagarel {
+namespace pagarel
+{
 
-namespace {
+namespace
+{
 
 // Round f + e to an integer, ties to even, where f is a whole double and e is
 // the exact error term of a product; both are exact, so no tie is invented.

@@ -4,12 +4,14 @@
 #include <optional>
 #include <string>
 
-namespace pagarel {
+namespace pagarel
+{
 
 // A signed amount with exactly four decimal places, held as a count of
 // ten-thousandths. Sums and differences are exact; anything that would not
 // fit is reported as an empty optional instead of wrapping.
-class Money {
+class Money
+{
 public:
     static constexpr std::int64_t kScale = 10000;
 

@@ -3,16 +3,21 @@
 
 #include "run_context.h"
 
-namespace pagarel::detail {
+namespace pagarel::detail
+{
 
-namespace {
+namespace
+{
 
 // Hour-proportional amount with a cap: below the cap the product is rounded,
 // at or above it the cap is paid exactly.
-bool cappedHours(RunContext &ctx, std::string_view field, double hours, double factor, int cap, Money &out)
+bool cappedHours(RunContext &ctx, Field field, double hours, double factor, int cap, Money &out, double &product,
+                 bool &capped)
 {
     const double p = hours * factor;
-    if (p < cap)
+    product = p;
+    capped = !(p < cap);
+    if (!capped)
         return ctx.put(Money::fromDouble(p), field, out);
     out = Money::whole(cap);
     return true;
@@ -22,52 +27,53 @@ bool cappedHours(RunContext &ctx, std::string_view field, double hours, double f
 
 bool incentiveAmounts(RunContext &ctx)
 {
-    Amounts &a = ctx.a;
+    Figures &a = ctx.a;
     const PayInput &in = ctx.in;
     if (in.category == Category::Cargo) {
         const bool fullDay = a.fullDayPoints >= 600;
         a.incentiveAmount = in.opincentivo ? Money::whole(fullDay ? 220 : 110) : Money();
         a.code113Amount = Money::whole(fullDay ? 200 : 100);
-        a.incentiveDetail = {};
-        a.code113Detail = {};
+        ctx.details.incentive = {};
+        ctx.details.code113 = {};
         return true;
     }
     const bool medio = in.category == Category::HsMedio;
     const double detailCap = medio ? 30 : 24;
-    double incentiveHours = 0;
-    double code113Hours = 0;
-    if (!ctx.readDouble("numhorasincen", in.numhorasincen, incentiveHours))
+    if (!ctx.readDouble(Field::numhorasincen, in.numhorasincen, a.incentiveHours))
         return false;
-    if (incentiveHours > 0 &&
-        !cappedHours(ctx, "numhorasincen", incentiveHours, medio ? 7.33 : 9.166, 220, a.incentiveAmount))
+    const double incentiveHours = a.incentiveHours;
+    if (incentiveHours > 0 && !cappedHours(ctx, Field::numhorasincen, incentiveHours, medio ? 7.33 : 9.166, 220,
+                                           a.incentiveAmount, a.incentiveProduct, a.incentiveCapped))
         return false;
-    a.incentiveDetail = incentiveHours >= detailCap ? (medio ? "30" : "24") : std::string_view(in.numhorasincen);
+    ctx.details.incentive = incentiveHours >= detailCap ? (medio ? "30" : "24") : std::string_view(in.numhorasincen);
 
-    if (!ctx.readDouble("numhorascod113", in.numhorascod113, code113Hours) ||
-        !cappedHours(ctx, "numhorascod113", code113Hours, medio ? 6.66 : 8.333, 200, a.code113Amount))
+    if (!ctx.readDouble(Field::numhorascod113, in.numhorascod113, a.code113Hours) ||
+        !cappedHours(ctx, Field::numhorascod113, a.code113Hours, medio ? 6.66 : 8.333, 200, a.code113Amount,
+                     a.code113Product, a.code113Capped))
         return false;
-    ctx.noteSource("numhorascod113", a.code113Amount);
-    a.code113Detail = code113Hours >= detailCap ? (medio ? "30" : "24") : std::string_view(in.numhorascod113);
+    ctx.noteSource(Field::numhorascod113, a.code113Amount);
+    ctx.details.code113 = a.code113Hours >= detailCap ? (medio ? "30" : "24") : std::string_view(in.numhorascod113);
     return true;
 }
 
 bool nationalItems(RunContext &ctx)
 {
-    Amounts &a = ctx.a;
+    Figures &a = ctx.a;
     if (a.incentiveAmount > Money())
-        ctx.append("084", a.incentiveDetail, "Incentivo de Nación", Column::Earnings, a.incentiveAmount);
-    ctx.append("113", a.code113Detail, "Negro de Nación", Column::Earnings, a.code113Amount);
+        ctx.append("084", ctx.details.incentive, "Incentivo de Nación", Column::Earnings, a.incentiveAmount,
+                   Item::Incentive);
+    ctx.append("113", ctx.details.code113, "Negro de Nación", Column::Earnings, a.code113Amount, Item::Code113);
 
-    Money s;
+    Money &s = a.productivityBase;
     if (!ctx.sum({a.jornadaSum, a.basicAmount, a.complementAmount, a.tardifAmount, a.seniorityAmount, a.zoneAmount},
                  s) ||
         !ctx.put(s.times(0.07), a.productivityAmount))
         return false;
-    ctx.append("188", "7.0", "Plus Productividad", Column::Earnings, a.productivityAmount);
+    ctx.append("188", "7.0", "Plus Productividad", Column::Earnings, a.productivityAmount, Item::Productivity);
 
-    double days = 0;
-    if (!ctx.readDouble("dinasist", ctx.in.dinasist, days))
+    if (!ctx.readDouble(Field::dinasist, ctx.in.dinasist, a.absenceDays))
         return false;
+    const double days = a.absenceDays;
     if (days == 1)
         a.absenceAdjustment = *a.productivityAmount.times(0.25);
     else if (days == 2)
@@ -88,22 +94,22 @@ bool nationalItems(RunContext &ctx)
         return true;
     // Guaranteed minimum: the pay after an estimate of the main deductions
     // (505 + 502 + 504 = 19.6 %) is topped up to 1290.
-    Money z;
-    Money estimateBase;
-    Money minimumBase;
-    if (!ctx.put(a.zoneAmount.times(1.07), z) ||
-        !ctx.put(a.contributionBase.minus(a.art23Amount), estimateBase) ||
+    Money &z = a.minimumZone;
+    Money &estimateBase = a.estimateBase;
+    Money &minimumBase = a.minimumBase;
+    if (!ctx.put(a.zoneAmount.times(1.07), z) || !ctx.put(a.contributionBase.minus(a.art23Amount), estimateBase) ||
         !ctx.put(estimateBase.minus(a.productAmount), estimateBase) || !ctx.put(estimateBase.minus(z), estimateBase) ||
         !ctx.sum({a.jornadaSum, a.basicAmount, a.complementAmount, a.seniorityAmount, a.tardifAmount,
                   a.productivityAmount, a.incentiveAmount, a.code113Amount},
                  minimumBase))
         return false;
-    const double deductionEstimate = estimateBase.toDouble() * 0.196;
-    const double n = minimumBase.toDouble() - deductionEstimate;
+    a.deductionEstimate = estimateBase.toDouble() * 0.196;
+    const double n = minimumBase.toDouble() - a.deductionEstimate;
+    a.minimumN = n;
     if (n < 1290) {
         if (!ctx.put(Money::fromDouble(1290 - n), a.minimumTopUp))
             return false;
-        ctx.append("172", "", "Adic para mínimo", Column::Earnings, a.minimumTopUp);
+        ctx.append("172", "", "Adic para mínimo", Column::Earnings, a.minimumTopUp, Item::Minimum);
     }
     return true;
 }

@@ -4,12 +4,20 @@
 #include <cmath>
 #include <limits>
 
-namespace pagarel {
+namespace pagarel
+{
 
-namespace {
+namespace
+{
 
-bool isBlank(char c) { return c == ' '; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isBlank(char c)
+{
+    return c == ' ';
+}
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 // The pieces of an accepted numeric text.
 struct Lexed {
@@ -54,7 +62,10 @@ bool allZero(std::string_view digits)
     return true;
 }
 
-double roundHalfEven(double x) { return std::nearbyint(x); }
+double roundHalfEven(double x)
+{
+    return std::nearbyint(x);
+}
 
 } // namespace
 
@@ -154,8 +165,8 @@ ParseStatus parseMoney(std::string_view text, std::string_view sep, Money &out)
     const std::uint64_t limit = lx.negative ? kMaxMagnitude : kMaxMagnitude - 1;
     if (magnitude > limit)
         return ParseStatus::OutOfRange;
-    const std::int64_t raw = lx.negative ? static_cast<std::int64_t>(std::uint64_t{0} - magnitude)
-                                         : static_cast<std::int64_t>(magnitude);
+    const std::int64_t raw =
+        lx.negative ? static_cast<std::int64_t>(std::uint64_t{0} - magnitude) : static_cast<std::int64_t>(magnitude);
     out = Money::fromRaw(raw);
     return ParseStatus::Ok;
 }

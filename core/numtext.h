@@ -6,7 +6,8 @@
 #include <string>
 #include <string_view>
 
-namespace pagarel {
+namespace pagarel
+{
 
 // Why a text did not give a value of the wanted type.
 enum class ParseStatus {

@@ -4,21 +4,25 @@
 
 #include <cstdlib>
 
-namespace pagarel {
+namespace pagarel
+{
 
-namespace detail {
+namespace detail
+{
 
-namespace {
+namespace
+{
 
 // How the form labels each field the run converts, and an example of what to type.
 struct FieldLabel {
-    std::string_view field;
+    std::string_view name;
     std::string_view label;
     std::string_view exampleWhole;
     std::string_view exampleFraction; // empty when a whole example reads better
 };
 
-constexpr FieldLabel kLabels[] = {
+// In the order of Field.
+constexpr FieldLabel kLabels[kFieldCount] = {
     {"numerohorasmed", "Número de horas N. Medio", "12", "5"},
     {"numerohorassup", "Número de horas N. Superior", "12", "5"},
     {"numhorascod06", "Número de horas con código 06", "12", "5"},
@@ -35,16 +39,12 @@ constexpr FieldLabel kLabels[] = {
     {"tardif", "Tarea diferenc.", "150", ""},
 };
 
-const FieldLabel &labelOf(std::string_view field)
+const FieldLabel &labelOf(Field field)
 {
-    for (const auto &l : kLabels)
-        if (l.field == field)
-            return l;
-    static const FieldLabel unknown{"", "Dato", "1", ""};
-    return unknown;
+    return kLabels[static_cast<int>(field)];
 }
 
-std::string notANumberMessage(std::string_view field, std::string_view sep)
+std::string notANumberMessage(Field field, std::string_view sep)
 {
     const auto &l = labelOf(field);
     std::string m(l.label);
@@ -57,7 +57,7 @@ std::string notANumberMessage(std::string_view field, std::string_view sep)
     return m;
 }
 
-std::string rangeMessage(std::string_view field, std::string_view range)
+std::string rangeMessage(Field field, std::string_view range)
 {
     std::string m(labelOf(field).label);
     m += ": escriba un número ";
@@ -67,8 +67,22 @@ std::string rangeMessage(std::string_view field, std::string_view range)
 
 } // namespace
 
+} // namespace detail
+
+std::string_view fieldName(Field field) noexcept
+{
+    return detail::labelOf(field).name;
+}
+std::string_view fieldLabel(Field field) noexcept
+{
+    return detail::labelOf(field).label;
+}
+
+namespace detail
+{
+
 void RunContext::append(std::string_view code, std::string_view detailText, std::string_view conceptText, Column column,
-                        Money amount)
+                        Money amount, Item item)
 {
     ReceiptRow &row = receipt.rows[static_cast<std::size_t>(receipt.rowIndex++)];
     row.code = code;
@@ -79,6 +93,8 @@ void RunContext::append(std::string_view code, std::string_view detailText, std:
     row.conceptText = conceptText;
     row.column = column;
     row.amount = amount;
+    row.item = item;
+    row.showsDetail = item != Item::Spouse;
     char text[64];
     std::size_t n = 0;
     text[n++] = '$';
@@ -93,20 +109,24 @@ void RunContext::append(std::string_view code, std::string_view detailText, std:
     }
 }
 
-bool RunContext::refuse(std::string_view field, std::string message)
+bool RunContext::refuse(Field field, std::string message)
 {
-    refusal = Refusal{field, std::move(message)};
+    refusal = Refusal{field, fieldName(field), std::move(message)};
     return false;
 }
 
-bool RunContext::refuseOverflow(std::string_view field)
+bool RunContext::refuseOverflow(std::optional<Field> field)
 {
-    std::string m(labelOf(field).label);
+    std::string m(field ? labelOf(*field).label : std::string_view("Dato"));
     m += ": el número es demasiado grande para calcular el recibo; escriba un valor menor";
-    return refuse(field, std::move(m));
+    if (!field) {
+        refusal = Refusal{std::nullopt, {}, std::move(m)};
+        return false;
+    }
+    return refuse(*field, std::move(m));
 }
 
-bool RunContext::readDouble(std::string_view field, std::string_view text, double &out)
+bool RunContext::readDouble(Field field, std::string_view text, double &out)
 {
     switch (parseDouble(text, sep, out)) {
     case ParseStatus::Ok:
@@ -119,7 +139,7 @@ bool RunContext::readDouble(std::string_view field, std::string_view text, doubl
     return refuse(field, notANumberMessage(field, sep));
 }
 
-bool RunContext::readInt16(std::string_view field, std::string_view text, std::int16_t &out)
+bool RunContext::readInt16(Field field, std::string_view text, std::int16_t &out)
 {
     switch (parseInt16(text, sep, out)) {
     case ParseStatus::Ok:
@@ -132,7 +152,7 @@ bool RunContext::readInt16(std::string_view field, std::string_view text, std::i
     return refuse(field, notANumberMessage(field, sep));
 }
 
-bool RunContext::readUInt8(std::string_view field, std::string_view text, std::uint8_t &out)
+bool RunContext::readUInt8(Field field, std::string_view text, std::uint8_t &out)
 {
     switch (parseUInt8(text, sep, out)) {
     case ParseStatus::Ok:
@@ -145,7 +165,7 @@ bool RunContext::readUInt8(std::string_view field, std::string_view text, std::u
     return refuse(field, notANumberMessage(field, sep));
 }
 
-bool RunContext::readMoney(std::string_view field, std::string_view text, Money &out)
+bool RunContext::readMoney(Field field, std::string_view text, Money &out)
 {
     switch (parseMoney(text, sep, out)) {
     case ParseStatus::Ok:
@@ -158,7 +178,7 @@ bool RunContext::readMoney(std::string_view field, std::string_view text, Money 
     return refuse(field, notANumberMessage(field, sep));
 }
 
-bool RunContext::put(std::optional<Money> value, std::string_view field, Money &out)
+bool RunContext::put(std::optional<Money> value, Field field, Money &out)
 {
     if (!value)
         return refuseOverflow(field);
@@ -178,21 +198,21 @@ bool RunContext::sum(std::initializer_list<Money> terms, Money &out)
     return true;
 }
 
-void RunContext::noteSource(std::string_view field, Money amount)
+void RunContext::noteSource(Field field, Money amount)
 {
     if (sourceCount_ < static_cast<int>(std::size(sources_)))
         sources_[sourceCount_++] = Source{field, amount};
 }
 
-std::string_view RunContext::overflowField() const
+std::optional<Field> RunContext::overflowField() const
 {
-    std::string_view best;
+    std::optional<Field> best;
     std::uint64_t bestMagnitude = 0;
     for (int i = 0; i < sourceCount_; ++i) {
         const std::int64_t raw = sources_[i].amount.raw();
         const std::uint64_t m =
             raw < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(raw) : static_cast<std::uint64_t>(raw);
-        if (best.empty() || m > bestMagnitude) {
+        if (!best || m > bestMagnitude) {
             best = sources_[i].field;
             bestMagnitude = m;
         }
@@ -212,6 +232,8 @@ void PayCalculator::run(const PayInput &input, const SelectedCargo &cargo, PayOu
         out.emplace<Receipt>();
     Receipt &receipt = std::get<Receipt>(out);
     receipt.rowIndex = 0;
+    receipt.category = input.category;
+    receipt.figures = Figures{};
     receipt.Text10.clear();
 
     detail::RunContext ctx(input, sep_, receipt);

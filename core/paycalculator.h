@@ -3,27 +3,32 @@
 #include "payinput.h"
 #include "receipt.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 
-namespace pagarel {
+namespace pagarel
+{
 
 // "Calcular" with no category chosen.
-struct NoCategory {};
+struct NoCategory {
+};
 
 // A run that cannot give a sound receipt: a text the run converts is not a
 // number or out of range, a count too large, or an amount that overflows.
 struct Refusal {
-    std::string_view field; // control name, e.g. "cantkm"
-    std::string message;    // Spanish, names the field as the form labels it
+    std::optional<Field> fieldId; // the text at fault; empty only when no input can be blamed
+    std::string_view field;       // its control name, e.g. "cantkm" (empty with no fieldId)
+    std::string message;          // Spanish, names the field as the form labels it
 };
 
 using PayOutcome = std::variant<Receipt, NoCategory, Refusal>;
 
 // The pay run: PayInput + SelectedCargo in, Receipt out. Keeps no state
 // between runs; the decimal separator is the user's locale's.
-class PayCalculator {
+class PayCalculator
+{
 public:
     explicit PayCalculator(std::string decimalSeparator = ",") : sep_(std::move(decimalSeparator)) {}
 

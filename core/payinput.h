@@ -1,11 +1,44 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
-namespace pagarel {
+namespace pagarel
+{
 
 enum class Category { None, Cargo, HsMedio, HsSuperior };
+
+// The texts the run converts to numbers, so that a refusal can name the one at
+// fault without the caller matching control names.
+enum class Field : std::uint8_t {
+    numerohorasmed,
+    numerohorassup,
+    numhorascod06,
+    numhorasincen,
+    numhorascod113,
+    cantkm,
+    cantidadhijos,
+    cantidadhijosdisc,
+    dinasist,
+    punbas, // the selection form's point fields
+    compbas,
+    proljor,
+    jorcom,
+    tardif,
+};
+inline constexpr int kFieldCount = 14;
+
+// The control's name ("cantkm"), as the command line reports it.
+std::string_view fieldName(Field field) noexcept;
+// What the form calls it ("Cantidad de km semanales").
+std::string_view fieldLabel(Field field) noexcept;
+// Whether the field lives on the selection form rather than on data entry.
+constexpr bool onSelectionForm(Field field) noexcept
+{
+    return field >= Field::punbas;
+}
 
 // What the data-entry form holds when "Calcular" is pressed. Texts are kept
 // exactly as typed; the run converts only those it needs.

@@ -3,64 +3,67 @@
 #include "catalogue.h"
 #include "run_context.h"
 
-namespace pagarel::detail {
+namespace pagarel::detail
+{
 
-namespace {
+namespace
+{
 constexpr double kPointValue = 0.675;
 constexpr double kDayPointValue = 0.825;
 } // namespace
 
 bool positionItems(RunContext &ctx, const SelectedCargo &cargo)
 {
-    Amounts &a = ctx.a;
+    Figures &a = ctx.a;
     if (cargo.basicText.empty())
-        return ctx.refuse("punbas", "Cargo: no hay un cargo seleccionado; elija el cargo por su nombre o "
-                                    "escriba su código de tres cifras");
+        return ctx.refuse(Field::punbas, "Cargo: no hay un cargo seleccionado; elija el cargo por su nombre o "
+                                         "escriba su código de tres cifras");
 
-    double complementPoints = 0;
-    std::int16_t extendedDayPoints = 0;
-    Money tardifPoints;
-    if (!ctx.readInt16("punbas", cargo.basicText, a.basicPoints) ||
-        !ctx.readDouble("compbas", cargo.complementText, complementPoints) ||
-        !ctx.readInt16("jorcom", cargo.fullDayText, a.fullDayPoints) ||
-        !ctx.readInt16("proljor", cargo.extendedDayText, extendedDayPoints) ||
-        !ctx.readMoney("tardif", cargo.tardifText, tardifPoints))
+    if (!ctx.readInt16(Field::punbas, cargo.basicText, a.basicPoints) ||
+        !ctx.readDouble(Field::compbas, cargo.complementText, a.complementPoints) ||
+        !ctx.readInt16(Field::jorcom, cargo.fullDayText, a.fullDayPoints) ||
+        !ctx.readInt16(Field::proljor, cargo.extendedDayText, a.extendedDayPoints) ||
+        !ctx.readMoney(Field::tardif, cargo.tardifText, a.tardifPoints))
         return false;
 
-    if (!ctx.put(Money::fromDouble(a.basicPoints * kPointValue), "punbas", a.basicAmount))
+    if (!ctx.put(Money::fromDouble(a.basicPoints * kPointValue), Field::punbas, a.basicAmount))
         return false;
-    ctx.noteSource("punbas", a.basicAmount);
-    if (complementPoints > 0) {
-        if (!ctx.put(Money::fromDouble(complementPoints * kPointValue), "compbas", a.complementAmount))
+    ctx.noteSource(Field::punbas, a.basicAmount);
+    if (a.complementPoints > 0) {
+        if (!ctx.put(Money::fromDouble(a.complementPoints * kPointValue), Field::compbas, a.complementAmount))
             return false;
-        ctx.noteSource("compbas", a.complementAmount);
+        ctx.noteSource(Field::compbas, a.complementAmount);
     }
     // 16-bit points times 0.825 always fit.
     a.fullDayAmount = *Money::fromDouble(a.fullDayPoints * kDayPointValue);
-    a.extendedDayAmount = *Money::fromDouble(extendedDayPoints * kDayPointValue);
+    a.extendedDayAmount = *Money::fromDouble(a.extendedDayPoints * kDayPointValue);
     a.jornadaSum = *a.fullDayAmount.plus(a.extendedDayAmount);
-    if (tardifPoints > Money()) {
-        if (!ctx.put(tardifPoints.times(kPointValue), "tardif", a.tardifAmount))
+    if (a.tardifPoints > Money()) {
+        if (!ctx.put(a.tardifPoints.times(kPointValue), Field::tardif, a.tardifAmount))
             return false;
-        ctx.noteSource("tardif", a.tardifAmount);
+        ctx.noteSource(Field::tardif, a.tardifAmount);
     }
 
+    // Rows from the caller are checked: a row outside the catalogue is no row.
+    const auto inCatalogue = [](std::optional<int> row) {
+        return row && *row >= 0 && *row < PositionCatalogue::rowCount();
+    };
     Receipt &r = ctx.receipt;
     r.Label11 = "Código del cargo";
-    r.numcargo.assign(cargo.codeRow ? PositionCatalogue::rowAt(*cargo.codeRow).code : std::string_view());
-    r.punbasicos.assign(cargo.row ? PositionCatalogue::rowAt(*cargo.row).basicPoints : std::string_view());
+    r.numcargo.assign(inCatalogue(cargo.codeRow) ? PositionCatalogue::rowAt(*cargo.codeRow).code : std::string_view());
+    r.punbasicos.assign(inCatalogue(cargo.row) ? PositionCatalogue::rowAt(*cargo.row).basicPoints : std::string_view());
     r.carsel = cargo.nameText;
     r.panelShown = true;
 
-    ctx.append("001", "1", "Asign. de la categoría", Column::Earnings, a.basicAmount);
-    if (complementPoints > 0)
-        ctx.append("002", "", "Comp. de Básico", Column::Earnings, a.complementAmount);
+    ctx.append("001", "1", "Asign. de la categoría", Column::Earnings, a.basicAmount, Item::PositionBasic);
+    if (a.complementPoints > 0)
+        ctx.append("002", "", "Comp. de Básico", Column::Earnings, a.complementAmount, Item::Complement);
     if (a.fullDayPoints >= 1)
-        ctx.append("052", "", "Jornada completa", Column::Earnings, a.jornadaSum);
-    if (extendedDayPoints >= 1)
-        ctx.append("052", "", "Prol. de Jornada", Column::Earnings, a.jornadaSum);
-    if (tardifPoints > Money())
-        ctx.append("016", "", "Tarea diferenciada", Column::Earnings, a.tardifAmount);
+        ctx.append("052", "", "Jornada completa", Column::Earnings, a.jornadaSum, Item::FullDay);
+    if (a.extendedDayPoints >= 1)
+        ctx.append("052", "", "Prol. de Jornada", Column::Earnings, a.jornadaSum, Item::ExtendedDay);
+    if (a.tardifPoints > Money())
+        ctx.append("016", "", "Tarea diferenciada", Column::Earnings, a.tardifAmount, Item::Tardif);
     return true;
 }
 

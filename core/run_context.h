@@ -9,51 +9,44 @@
 #include <optional>
 #include <string_view>
 
-namespace pagarel::detail {
+namespace pagarel::detail
+{
 
-// Amounts one run computes; each starts at 0 and is set only by its item.
-struct Amounts {
-    Money basicAmount, complementAmount, fullDayAmount, extendedDayAmount, jornadaSum, tardifAmount;
-    Money seniorityAmount, zoneAmount;
-    Money art23Amount, productAmount;
-    Money incentiveAmount, code113Amount, productivityAmount, absenceAdjustment, contributionBase, minimumTopUp;
-    Money transportAmount, childAllowance, diffChildAllowance, largeFamilyAmount, spouseAllowance;
-    Money iosperAmount, ospladAmount, pensionAmount, law4035Amount, unionDuesAmount, compensationFundAmount,
-        insuranceAmount;
-    std::int16_t basicPoints = 0;
-    std::int16_t fullDayPoints = 0;
-    // Detail texts decided together with their amounts, written with the rows later.
-    std::string_view decreeDetail;
-    std::string_view incentiveDetail;
-    std::string_view code113Detail;
+// Detail texts decided together with their amounts, written with the rows later.
+struct PendingDetails {
+    std::string_view decree;
+    std::string_view incentive;
+    std::string_view code113;
 };
 
-class RunContext {
+class RunContext
+{
 public:
     RunContext(const PayInput &input, std::string_view separator, Receipt &target)
-        : in(input), sep(separator), receipt(target)
+        : in(input), sep(separator), receipt(target), a(target.figures)
     {
     }
 
     const PayInput &in;
     std::string_view sep;
     Receipt &receipt;
-    Amounts a;
+    Figures &a;
+    PendingDetails details;
     std::optional<Refusal> refusal;
 
     void append(std::string_view code, std::string_view detail, std::string_view conceptText, Column column,
-                Money amount);
+                Money amount, Item item);
 
     // Conversions that refuse the run, naming the field, when the text is unusable.
-    bool readDouble(std::string_view field, std::string_view text, double &out);
-    bool readInt16(std::string_view field, std::string_view text, std::int16_t &out);
-    bool readUInt8(std::string_view field, std::string_view text, std::uint8_t &out);
-    bool readMoney(std::string_view field, std::string_view text, Money &out);
+    bool readDouble(Field field, std::string_view text, double &out);
+    bool readInt16(Field field, std::string_view text, std::int16_t &out);
+    bool readUInt8(Field field, std::string_view text, std::uint8_t &out);
+    bool readMoney(Field field, std::string_view text, Money &out);
 
     // Rounding or arithmetic results: empty means the amount overflowed.
     // A product is charged to the field it came from; a sum to the input
     // behind its largest contribution.
-    bool put(std::optional<Money> value, std::string_view field, Money &out);
+    bool put(std::optional<Money> value, Field field, Money &out);
     bool put(std::optional<Money> value, Money &out)
     {
         if (!value)
@@ -63,17 +56,17 @@ public:
     }
     bool sum(std::initializer_list<Money> terms, Money &out);
 
-    bool refuse(std::string_view field, std::string message);
-    bool refuseOverflow(std::string_view field);
+    bool refuse(Field field, std::string message);
+    bool refuseOverflow(std::optional<Field> field);
 
     // The field whose amount feeds an item: remembered so that later overflows
     // can be traced back to it.
-    void noteSource(std::string_view field, Money amount);
+    void noteSource(Field field, Money amount);
 
 private:
-    std::string_view overflowField() const;
+    std::optional<Field> overflowField() const;
     struct Source {
-        std::string_view field;
+        Field field;
         Money amount;
     };
     Source sources_[6];

@@ -1,7 +1,8 @@
 #include "catalogue.h"
 #include "payinput.h"
 
-namespace pagarel {
+namespace pagarel
+{
 
 SelectedCargo selectionAfterTyping(std::string code)
 {

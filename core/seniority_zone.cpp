@@ -4,46 +4,52 @@
 
 #include <charconv>
 
-namespace pagarel::detail {
+namespace pagarel::detail
+{
 
-namespace {
+namespace
+{
 
 constexpr int kZonePercents[5] = {0, 20, 40, 80, 120};
 
 // base × percent is exact; the division by 100 is made in binary64.
-bool percentOf(RunContext &ctx, Money base, int percent, Money &out)
+bool percentOf(RunContext &ctx, Money base, int percent, Money &out, double &quotient)
 {
     auto product = base.timesWhole(percent);
     if (!product)
         return ctx.put(std::nullopt, out);
-    return ctx.put(Money::fromDouble(product->toDouble() / 100.0), out);
+    quotient = product->toDouble() / 100.0;
+    return ctx.put(Money::fromDouble(quotient), out);
 }
 
 } // namespace
 
 bool seniorityAndZone(RunContext &ctx)
 {
-    Amounts &a = ctx.a;
-    Money base;
+    Figures &a = ctx.a;
+    Money &base = a.seniorityZoneBase;
     if (!ctx.sum({a.basicAmount, a.complementAmount, a.tardifAmount, a.jornadaSum}, base))
         return false;
 
     const int seniorityPercent = ctx.in.seniorityPercent;
-    if (!percentOf(ctx, base, seniorityPercent, a.seniorityAmount))
+    a.seniorityPercent = seniorityPercent;
+    if (!percentOf(ctx, base, seniorityPercent, a.seniorityAmount, a.seniorityQuotient))
         return false;
     if (seniorityPercent != 0)
-        ctx.append("010", ctx.in.porcantig, "Antigüedad", Column::Earnings, a.seniorityAmount);
+        ctx.append("010", ctx.in.porcantig, "Antigüedad", Column::Earnings, a.seniorityAmount, Item::Seniority);
 
     const int zonePercent = (ctx.in.zona >= 0 && ctx.in.zona < 5) ? kZonePercents[ctx.in.zona] : 0;
+    a.zona = (ctx.in.zona >= 0 && ctx.in.zona < 5) ? ctx.in.zona : -1;
+    a.zonePercent = zonePercent;
     if (zonePercent != 0) {
-        if (!percentOf(ctx, base, zonePercent, a.zoneAmount))
+        if (!percentOf(ctx, base, zonePercent, a.zoneAmount, a.zoneQuotient))
             return false;
         char detailText[8];
         auto res = std::to_chars(detailText, detailText + 4, zonePercent);
         *res.ptr++ = ' ';
         *res.ptr++ = '%';
-        ctx.append("078", std::string_view(detailText, static_cast<std::size_t>(res.ptr - detailText)),
-                   "As. por zona", Column::Earnings, a.zoneAmount);
+        ctx.append("078", std::string_view(detailText, static_cast<std::size_t>(res.ptr - detailText)), "As. por zona",
+                   Column::Earnings, a.zoneAmount, Item::Zone);
     }
     return true;
 }

@@ -173,8 +173,7 @@ void Haberes::ShowReceipt(const pagarel::Receipt &receipt)
         setAmountText(amount, text(row.amountText));
 
         cod_[p]->show();
-        // The spouse allowance carries no quantity; its detail cell stays empty.
-        Label10_[p]->setVisible(row.code != "1010");
+        Label10_[p]->setVisible(row.showsDetail);
         Label19_[p]->show();
         amount->show();
         Line8_[p]->show();

@@ -298,19 +298,50 @@ void ingreso::Command2_Click()
     forms_.endProgram();
 }
 
+QLineEdit *ingreso::fieldEdit(pagarel::Field field) const
+{
+    using pagarel::Field;
+    switch (field) {
+    case Field::numerohorasmed:
+        return ui.numerohorasmed;
+    case Field::numerohorassup:
+        return ui.numerohorassup;
+    case Field::numhorascod06:
+        return ui.numhorascod06;
+    case Field::numhorasincen:
+        return ui.numhorasincen;
+    case Field::numhorascod113:
+        return ui.numhorascod113;
+    case Field::cantkm:
+        return ui.cantkm;
+    case Field::cantidadhijos:
+        return ui.cantidadhijos;
+    case Field::cantidadhijosdisc:
+        return ui.cantidadhijosdisc;
+    case Field::dinasist:
+        return ui.dinasist;
+    case Field::punbas:
+    case Field::compbas:
+    case Field::proljor:
+    case Field::jorcom:
+    case Field::tardif:
+        break; // on the selection form
+    }
+    return nullptr;
+}
+
 void ingreso::showRefusal(const pagarel::Refusal &refusal)
 {
     // The entered data stays as it is; the user corrects the named field and
     // presses "Calcular" again.
-    const QString field = QString::fromUtf8(refusal.field.data(), static_cast<qsizetype>(refusal.field.size()));
-    if (auto *edit = field.isEmpty() ? nullptr : findChild<QLineEdit *>(field)) {
-        edit->setFocus();
-        edit->selectAll();
-    } else if (!field.isEmpty() && forms_.advertenciaForm().findChild<QLineEdit *>(field)) {
+    if (refusal.fieldId && pagarel::onSelectionForm(*refusal.fieldId)) {
         // A point value of the position: the code field is where it is chosen.
         advertencia &selection = forms_.advertenciaForm();
         selection.showInFront();
         selection.focusCodeField();
+    } else if (QLineEdit *edit = refusal.fieldId ? fieldEdit(*refusal.fieldId) : nullptr) {
+        edit->setFocus();
+        edit->selectAll();
     }
 
     if (!refusal_) {

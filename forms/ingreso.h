@@ -68,6 +68,8 @@ private:
     void setPositionDisplayVisible(bool visible);
     void setExtraHourFieldsVisible(bool visible);
     void showRefusal(const pagarel::Refusal &refusal);
+    // The box on this form that holds a field the run reads, or null.
+    QLineEdit *fieldEdit(pagarel::Field field) const;
 
     FormSet &forms_;
     Ui::ingreso ui;

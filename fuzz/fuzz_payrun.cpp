@@ -120,11 +120,18 @@ std::string anyText(FuzzedDataProvider &fdp, std::string_view sep)
     }
 }
 
+// A catalogue row, none, or now and then any number at all: the engine is a
+// library and must not trust its caller's rows.
 std::optional<int> anyRow(FuzzedDataProvider &fdp)
 {
-    if (fdp.ConsumeBool())
+    switch (fdp.ConsumeIntegralInRange(0, 3)) {
+    case 0:
         return std::nullopt;
-    return fdp.ConsumeIntegralInRange(0, PositionCatalogue::rowCount() - 1);
+    case 1:
+        return fdp.ConsumeIntegral<int>();
+    default:
+        return fdp.ConsumeIntegralInRange(0, PositionCatalogue::rowCount() - 1);
+    }
 }
 
 } // namespace

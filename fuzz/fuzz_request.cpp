@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     if (const auto *receipt = std::get_if<Receipt>(&outcome)) {
         fuzz::checkReceiptJson(*receipt);
-        const std::string text = cli::receiptText(*receipt);
+        const std::string text = pagarel::receiptText(*receipt);
         PAGAREL_CHECK(text.find(receipt->thaberes) != std::string::npos);
     } else if (const auto *refusal = std::get_if<Refusal>(&outcome)) {
         fuzz::checkErrorJson(refusal->field, refusal->message);

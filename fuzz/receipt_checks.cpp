@@ -555,8 +555,12 @@ void checkReceipt(const PayInput &in, const SelectedCargo &cargo, std::string_vi
         PAGAREL_CHECK(r.Label11 == "Código del cargo");
         PAGAREL_CHECK(r.panelShown);
         PAGAREL_CHECK(r.carsel == cargo.nameText);
-        PAGAREL_CHECK(r.numcargo == (cargo.codeRow ? PositionCatalogue::rowAt(*cargo.codeRow).code : ""));
-        PAGAREL_CHECK(r.punbasicos == (cargo.row ? PositionCatalogue::rowAt(*cargo.row).basicPoints : ""));
+        // A row outside the catalogue counts as none.
+        const auto valid = [](std::optional<int> row) {
+            return row && *row >= 0 && *row < PositionCatalogue::rowCount();
+        };
+        PAGAREL_CHECK(r.numcargo == (valid(cargo.codeRow) ? PositionCatalogue::rowAt(*cargo.codeRow).code : ""));
+        PAGAREL_CHECK(r.punbasicos == (valid(cargo.row) ? PositionCatalogue::rowAt(*cargo.row).basicPoints : ""));
     } else {
         PAGAREL_CHECK(r.Label11 == "Cantidad de horas");
         PAGAREL_CHECK(!r.panelShown);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -423,9 +424,34 @@ TEST(PayRun, RefusesWhatItCannotComputeAndNamesTheField)
         SCOPED_TRACE(c.name);
         PayOutcome out = PayCalculator(",").run(c.input(), c.cargo);
         ASSERT_TRUE(std::holds_alternative<Refusal>(out));
-        EXPECT_EQ(std::get<Refusal>(out).field, c.field);
-        EXPECT_FALSE(std::get<Refusal>(out).message.empty());
+        const Refusal &refusal = std::get<Refusal>(out);
+        EXPECT_EQ(refusal.field, c.field);
+        ASSERT_TRUE(refusal.fieldId.has_value());
+        EXPECT_EQ(fieldName(*refusal.fieldId), c.field);
+        // The message names the field as the form labels it (with no position at all, the category).
+        const std::string_view named = refusal.message.rfind("Cargo:", 0) == 0 ? "Cargo" : fieldLabel(*refusal.fieldId);
+        EXPECT_EQ(refusal.message.rfind(named, 0), 0u) << refusal.message;
     }
+}
+
+// The engine is a library: catalogue rows handed in by a caller are checked,
+// and a row outside the catalogue counts as none.
+TEST(PayRun, RowsOutsideTheCatalogueCountAsNone)
+{
+    for (int bad : {-1, PositionCatalogue::rowCount(), 5000, std::numeric_limits<int>::min(),
+                    std::numeric_limits<int>::max()}) {
+        SCOPED_TRACE(bad);
+        SelectedCargo cargo = selectionAfterTyping("734");
+        cargo.row = bad;
+        cargo.codeRow = bad;
+        const Receipt r = receiptOf(cargoInput(), cargo);
+        EXPECT_EQ(r.numcargo, "");
+        EXPECT_EQ(r.punbasicos, "");
+        // The points typed into the form still pay.
+        EXPECT_EQ(r.rows[0].amountText, "$1012,5");
+    }
+    SelectedCargo lastRow = selectionAfterTyping("733");
+    EXPECT_EQ(receiptOf(cargoInput(), lastRow).numcargo, "733");
 }
 
 TEST(PayRun, FieldsTheRunDoesNotReadAreNeverChecked)

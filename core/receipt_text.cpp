@@ -1,0 +1,79 @@
+#include "receipt_text.h"
+
+#include <algorithm>
+
+namespace pagarel
+{
+
+std::size_t textWidth(std::string_view s) noexcept
+{
+    std::size_t width = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const auto u = static_cast<unsigned char>(s[i]);
+        if ((u & 0xC0) == 0x80)
+            continue;               // a continuation byte belongs to the character before it
+        width += u >= 0xF0 ? 2 : 1; // beyond the BMP: a surrogate pair
+    }
+    return width;
+}
+
+namespace
+{
+
+std::string pad(std::string_view s, std::size_t width, bool right)
+{
+    const std::size_t w = textWidth(s);
+    const std::string fill(width > w ? width - w : 0, ' ');
+    std::string out;
+    out.reserve(fill.size() + s.size());
+    if (right)
+        out += fill;
+    out += s;
+    if (!right)
+        out += fill;
+    return out;
+}
+
+} // namespace
+
+std::string receiptText(const Receipt &r)
+{
+    std::size_t wCode = 6, wDetail = 7, wConcept = 8, wEarn = 7, wDed = 10;
+    for (int i = 0; i < r.rowIndex; ++i) {
+        const ReceiptRow &row = r.rows[static_cast<std::size_t>(i)];
+        wCode = std::max(wCode, textWidth(row.code));
+        wDetail = std::max(wDetail, textWidth(row.detail));
+        wConcept = std::max(wConcept, textWidth(row.conceptText));
+        std::size_t &wAmount = row.column == Column::Earnings ? wEarn : wDed;
+        wAmount = std::max(wAmount, textWidth(row.amountText));
+    }
+    wConcept = std::max(wConcept, textWidth("Liquido a pagar"));
+    wEarn = std::max(wEarn, textWidth(r.thaberes));
+    wDed = std::max({wDed, textWidth(r.tdescuentos), textWidth(r.liquido)});
+
+    std::string out;
+    out += "Haberes Septiembre 08\n";
+    out += "Recibo de sueldos de: " + r.docente + "\n";
+    out += std::string(r.Label11) + ": " + r.numcargo + "    Puntaje: " + r.punbasicos + "    " + r.carsel + "\n\n";
+    const std::string sepCol = "  ";
+    out += pad("Código", wCode, false) + sepCol + pad("Detalle", wDetail, true) + sepCol +
+           pad("Concepto", wConcept, false) + sepCol + pad("Haberes", wEarn, true) + sepCol +
+           pad("Descuentos", wDed, true) + "\n";
+    for (int i = 0; i < r.rowIndex; ++i) {
+        const ReceiptRow &row = r.rows[static_cast<std::size_t>(i)];
+        const bool earn = row.column == Column::Earnings;
+        out += pad(row.code, wCode, false) + sepCol + pad(row.detail, wDetail, true) + sepCol +
+               pad(row.conceptText, wConcept, false) + sepCol + pad(earn ? row.amountText : "", wEarn, true) + sepCol +
+               pad(earn ? "" : row.amountText, wDed, true) + "\n";
+    }
+    const std::string indent(wCode + wDetail + 2 * sepCol.size(), ' ');
+    out += "\n" + indent + pad("Total Haberes", wConcept, false) + sepCol + pad(r.thaberes, wEarn, true) + "\n";
+    out += indent + pad("Total descuentos", wConcept, false) + sepCol + pad("", wEarn, true) + sepCol +
+           pad(r.tdescuentos, wDed, true) + "\n";
+    out += indent + pad("Liquido a pagar", wConcept, false) + sepCol + pad("", wEarn, true) + sepCol +
+           pad(r.liquido, wDed, true) + "\n";
+    out += "\n" + r.Text10 + "\n";
+    return out;
+}
+
+} // namespace pagarel
