@@ -1,0 +1,290 @@
+// How the four forms look. Each form, in each of its main states, is drawn
+// offscreen and compared pixel by pixel with a picture stored beside this
+// file; the pictures were taken from the forms as they looked when their look
+// was last meant to change. A change of the look is a change of the pictures,
+// made on purpose:
+//
+//   PAGAREL_LOOK_UPDATE=1 ctest -R forms_look_es_AR
+//
+// rewrites them. On a mismatch the drawn picture and a map of the differing
+// pixels go to look-failures/ in the build tree.
+
+#include "advertencia.h"
+#include "appearance.h"
+#include "error.h"
+#include "formset.h"
+#include "haberes.h"
+#include "ingreso.h"
+#include "receipt_fixtures.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QImage>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using namespace pagarel::forms;
+namespace fx = pagarel::test;
+
+namespace
+{
+
+// What counts as the same picture. Text and the logo are anti-aliased, and
+// an anti-aliased edge may come out a shade off when the same shape is drawn
+// through another path; so a pixel counts as different only when one of its
+// channels is more than kChannelTolerance away, and a picture may have up to
+// kMaxDifferentPixels such pixels. A moved edge, a changed colour or a
+// missing line gives far more.
+constexpr int kChannelTolerance = 24;
+constexpr int kMaxDifferentPixels = 8;
+
+template <typename T = QWidget> T *ctl(QWidget &form, const char *name)
+{
+    T *w = form.findChild<T *>(QLatin1String(name));
+    if (!w)
+        qFatal("%s has no control %s of the expected kind", qPrintable(form.objectName()), name);
+    return w;
+}
+
+// Types text as key presses; QTest::keyClicks only knows ASCII.
+void typeKeys(QWidget *w, const QString &text)
+{
+    for (const QChar ch : text) {
+        if (ch.unicode() < 128)
+            QTest::keyClick(w, ch.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    }
+}
+
+struct Difference {
+    int pixels = 0;
+    QImage map; // differing pixels in red over a faded copy of the reference
+};
+
+Difference compare(const QImage &actual, const QImage &reference)
+{
+    Difference d;
+    d.map = reference.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < reference.height(); ++y) {
+        const auto *a = reinterpret_cast<const QRgb *>(actual.constScanLine(y));
+        const auto *r = reinterpret_cast<const QRgb *>(reference.constScanLine(y));
+        auto *m = reinterpret_cast<QRgb *>(d.map.scanLine(y));
+        for (int x = 0; x < reference.width(); ++x) {
+            const int delta = std::max({std::abs(qRed(a[x]) - qRed(r[x])), std::abs(qGreen(a[x]) - qGreen(r[x])),
+                                        std::abs(qBlue(a[x]) - qBlue(r[x]))});
+            if (delta > kChannelTolerance) {
+                ++d.pixels;
+                m[x] = qRgb(255, 0, 0);
+            } else {
+                const int grey = 128 + qGray(r[x]) / 2;
+                m[x] = qRgb(grey, grey, grey);
+            }
+        }
+    }
+    return d;
+}
+
+} // namespace
+
+class FormsLookTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<FormSet> forms;
+    QTemporaryDir printed;
+
+    ingreso &entry() { return forms->ingresoForm(); }
+    QWidget &adv() { return forms->advertenciaForm(); }
+
+    void click(QWidget &form, const char *name) { QTest::mouseClick(ctl(form, name), Qt::LeftButton); }
+    void type(QWidget &form, const char *name, const QString &text)
+    {
+        QLineEdit *edit = ctl<QLineEdit>(form, name);
+        QTest::mouseClick(edit, Qt::LeftButton);
+        edit->selectAll();
+        if (!edit->text().isEmpty())
+            QTest::keyClick(edit, Qt::Key_Backspace);
+        typeKeys(edit, text);
+    }
+    void chooseZone(int index)
+    {
+        auto *zona = ctl<QComboBox>(entry(), "zona");
+        zona->setCurrentIndex(index);
+        emit zona->activated(index);
+    }
+    void showEntry()
+    {
+        entry().showInFront();
+        QVERIFY(QTest::qWaitForWindowExposed(&entry()));
+    }
+    // Puts a receipt on Haberes as "Calcular" does, with a fixed moment.
+    Haberes &receipt(const pagarel::Receipt &r)
+    {
+        Haberes &form = forms->haberesForm();
+        form.ShowReceipt(r);
+        return form;
+    }
+
+    // Sets up one state and returns the form to picture.
+    QWidget *setUp(const QString &state);
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void screenshots_data();
+    void screenshots();
+};
+
+void FormsLookTest::initTestCase()
+{
+    const QString pinned = qEnvironmentVariable("PAGAREL_TEST_LOCALE", QStringLiteral("es_AR"));
+    QLocale::setDefault(QLocale(pinned));
+    QCOMPARE(QLocale::system().name(), pinned);
+    installAppearance();
+    // A steady text cursor: a blinking one would be caught on or off.
+    QApplication::setCursorFlashTime(0);
+    QVERIFY(printed.isValid());
+}
+
+void FormsLookTest::init()
+{
+    forms = std::make_unique<FormSet>();
+}
+
+void FormsLookTest::cleanup()
+{
+    forms.reset();
+}
+
+QWidget *FormsLookTest::setUp(const QString &state)
+{
+    showEntry();
+    if (state == QLatin1String("ingreso-start"))
+        return &entry();
+    if (state == QLatin1String("ingreso-position")) {
+        type(entry(), "Docente", QStringLiteral("Pérez, Ana María"));
+        click(entry(), "cargo");
+        click(adv(), "codcargo");
+        QTest::keyClicks(ctl(adv(), "codcargo"), "734");
+        click(adv(), "Command1");
+        click(entry(), "Option3");
+        chooseZone(1);
+        click(entry(), "Iosper");
+        click(entry(), "APORTEJUB");
+        click(entry(), "transporte");
+        type(entry(), "cantkm", QStringLiteral("120"));
+        return &entry();
+    }
+    if (state == QLatin1String("ingreso-hours")) {
+        click(entry(), "horasmedio");
+        type(entry(), "numerohorasmed", QStringLiteral("20"));
+        type(entry(), "numhorascod06", QStringLiteral("12,5"));
+        click(entry(), "opincentivo");
+        click(entry(), "inasist");
+        click(entry(), "hijos");
+        click(entry(), "conyuge");
+        click(entry(), "Option12");
+        click(entry(), "Seguro3011");
+        chooseZone(4);
+        type(entry(), "dinasist", QStringLiteral("2"));
+        return &entry();
+    }
+    if (state == QLatin1String("advertencia-start")) {
+        click(entry(), "cargo");
+        return &adv();
+    }
+    if (state == QLatin1String("advertencia-position")) {
+        click(entry(), "cargo");
+        click(adv(), "codcargo");
+        QTest::keyClicks(ctl(adv(), "codcargo"), "813");
+        return &adv();
+    }
+    if (state == QLatin1String("advertencia-no-match")) {
+        click(entry(), "cargo");
+        click(adv(), "codcargo");
+        QTest::keyClicks(ctl(adv(), "codcargo"), "60");
+        return &adv();
+    }
+    if (state == QLatin1String("haberes-12-rows")) {
+        Haberes &form = receipt(fx::twelveRowReceipt());
+        type(form, "Text11", QStringLiteral("Cobrado"));
+        return &form;
+    }
+    if (state == QLatin1String("haberes-26-rows"))
+        return &receipt(fx::twentySixRowReceipt());
+    if (state == QLatin1String("haberes-hours"))
+        return &receipt(fx::hoursReceipt());
+    if (state == QLatin1String("haberes-after-print")) {
+        Haberes &form = receipt(fx::twelveRowReceipt());
+        const QString folder = printed.path();
+        Haberes::PrintHooks hooks;
+        hooks.defaultPrinter = [folder]() {
+            auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(QDir(folder).filePath(QStringLiteral("recibo.pdf")));
+            return printer;
+        };
+        form.setPrintHooks(hooks);
+        click(form, "Imprimir");
+        return &form;
+    }
+    if (state == QLatin1String("error")) {
+        click(entry(), "Command1");
+        return &forms->errorForm();
+    }
+    qFatal("no state %s", qPrintable(state));
+}
+
+void FormsLookTest::screenshots_data()
+{
+    QTest::addColumn<QString>("state");
+    for (const char *state : {"ingreso-start", "ingreso-position", "ingreso-hours", "advertencia-start",
+                              "advertencia-position", "advertencia-no-match", "haberes-12-rows", "haberes-26-rows",
+                              "haberes-hours", "haberes-after-print", "error"})
+        QTest::newRow(state) << QString::fromLatin1(state);
+}
+
+void FormsLookTest::screenshots()
+{
+    if (QLocale::system().name() != QLatin1String("es_AR"))
+        QSKIP("the pictures show es_AR numbers");
+    QFETCH(QString, state);
+    QWidget *form = setUp(state);
+    QVERIFY(form->isVisible());
+    // The pointer rests on the form's bare background, so nothing is hovered.
+    QTest::mouseMove(form, QPoint(1, 1));
+    QCoreApplication::processEvents();
+    const QImage actual = form->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QString file = state + QStringLiteral(".png");
+
+    if (qEnvironmentVariableIntValue("PAGAREL_LOOK_UPDATE")) {
+        QVERIFY(actual.save(QDir(QStringLiteral(PAGAREL_LOOK_REFERENCE_DIR)).filePath(file)));
+        return;
+    }
+    QImage reference(QDir(QStringLiteral(PAGAREL_LOOK_REFERENCE_DIR)).filePath(file));
+    QVERIFY2(!reference.isNull(), qPrintable(QStringLiteral("no stored picture ") + file));
+    reference = reference.convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(actual.size(), reference.size());
+    const Difference d = compare(actual, reference);
+    if (d.pixels > kMaxDifferentPixels) {
+        const QDir failures(QStringLiteral(PAGAREL_LOOK_FAILURE_DIR));
+        QDir().mkpath(failures.path());
+        actual.save(failures.filePath(state + QStringLiteral("-actual.png")));
+        d.map.save(failures.filePath(state + QStringLiteral("-diff.png")));
+    }
+    QVERIFY2(d.pixels <= kMaxDifferentPixels, qPrintable(QStringLiteral("%1 pixels differ from %2 (see %3)")
+                                                             .arg(d.pixels)
+                                                             .arg(file, QStringLiteral(PAGAREL_LOOK_FAILURE_DIR))));
+}
+
+QTEST_MAIN(FormsLookTest)
+#include "tst_forms_look.moc"
