@@ -198,6 +198,11 @@ QWidget *FormsLookTest::setUp(const QString &state)
         type(entry(), "dinasist", QStringLiteral("2"));
         return &entry();
     }
+    if (state == QLatin1String("ingreso-tab")) {
+        // Keyboard focus on a push-button-look option.
+        QTest::keyClick(ctl(entry(), "Docente"), Qt::Key_Tab);
+        return &entry();
+    }
     if (state == QLatin1String("advertencia-start")) {
         click(entry(), "cargo");
         return &adv();
@@ -206,6 +211,15 @@ QWidget *FormsLookTest::setUp(const QString &state)
         click(entry(), "cargo");
         click(adv(), "codcargo");
         QTest::keyClicks(ctl(adv(), "codcargo"), "813");
+        return &adv();
+    }
+    if (state == QLatin1String("advertencia-tab-to-name") || state == QLatin1String("advertencia-tab-to-listo")) {
+        click(entry(), "cargo");
+        click(adv(), "codcargo");
+        QTest::keyClicks(ctl(adv(), "codcargo"), "734");
+        QTest::keyClick(ctl(adv(), "codcargo"), Qt::Key_Tab);
+        if (state.endsWith(QLatin1String("listo")))
+            ctl(adv(), "Command1")->setFocus(Qt::TabFocusReason);
         return &adv();
     }
     if (state == QLatin1String("advertencia-no-match")) {
@@ -217,6 +231,12 @@ QWidget *FormsLookTest::setUp(const QString &state)
     if (state == QLatin1String("haberes-12-rows")) {
         Haberes &form = receipt(fx::twelveRowReceipt());
         type(form, "Text11", QStringLiteral("Cobrado"));
+        return &form;
+    }
+    if (state == QLatin1String("haberes-tab")) {
+        Haberes &form = receipt(fx::twelveRowReceipt());
+        type(form, "Text11", QStringLiteral("Cobrado"));
+        QTest::keyClick(ctl(form, "Text11"), Qt::Key_Tab);
         return &form;
     }
     if (state == QLatin1String("haberes-26-rows"))
@@ -247,9 +267,10 @@ QWidget *FormsLookTest::setUp(const QString &state)
 void FormsLookTest::screenshots_data()
 {
     QTest::addColumn<QString>("state");
-    for (const char *state : {"ingreso-start", "ingreso-position", "ingreso-hours", "advertencia-start",
-                              "advertencia-position", "advertencia-no-match", "haberes-12-rows", "haberes-26-rows",
-                              "haberes-hours", "haberes-after-print", "error"})
+    for (const char *state :
+         {"ingreso-start", "ingreso-position", "ingreso-hours", "ingreso-tab", "advertencia-start",
+          "advertencia-position", "advertencia-tab-to-name", "advertencia-tab-to-listo", "advertencia-no-match",
+          "haberes-12-rows", "haberes-tab", "haberes-26-rows", "haberes-hours", "haberes-after-print", "error"})
         QTest::newRow(state) << QString::fromLatin1(state);
 }
 
