@@ -2,8 +2,10 @@
 
 #include "catalogue.h"
 #include "formset.h"
+#include "formutil.h"
 #include "haberes.h"
 #include "ingreso.h"
+#include "look.h"
 #include "plaincombo.h"
 
 #include <QCloseEvent>
@@ -14,10 +16,33 @@ namespace pagarel::forms {
 
 namespace {
 
-QString qs(std::string_view s)
-{
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
+using namespace look;
+
+// Colours (background / text), fonts and shapes, in the order of the form.
+constexpr Look kHeading{rgb(0x80FF80), kInherited, arial(9, kBold)};
+constexpr Look kField{rgb(0xC0FFC0), rgb(0x0000C0), arial(9.75, kBold), Shape::Sunken};
+constexpr Look kCommand{rgb(0x00C000), kInherited, arial(12, kBold), Shape::Raised};
+
+constexpr ControlLook kLook[] = {
+    {"advertencia", {rgb(0xFFC080), kInherited, sansSerif(8.25)}},
+    {"Label2", {rgb(0x00C000), rgb(0x000080), sansSerif(12, kBold)}},
+    {"Label1", kHeading},
+    {"Label3", kHeading},
+    {"Label8", kHeading},
+    {"Label5", kHeading},
+    {"Label6", kHeading},
+    {"Label7", kHeading},
+    {"codcargo", kField},
+    {"punbas", kField},
+    {"compbas", kField},
+    {"proljor", kField},
+    {"jorcom", kField},
+    {"tardif", kField},
+    {"Label4", {rgb(0x00C000), rgb(0x0000C0), arial(9.75, kBold)}},
+    {"cargox", {rgb(0x80FF80), rgb(0x0000C0), arial(9)}},
+    {"Command1", kCommand},
+    {"Command2", kCommand},
+};
 
 } // namespace
 
@@ -27,12 +52,13 @@ advertencia::advertencia(FormSet &forms, QWidget *parent)
       forms_(forms)
 {
     ui.setupUi(this);
+    look::apply(this, kLook);
     setFixedSize(size());
 
     QStringList names;
     names.reserve(PositionCatalogue::rowCount());
     for (int i = 0; i < PositionCatalogue::rowCount(); ++i)
-        names << qs(PositionCatalogue::rowAt(i).name);
+        names << toQString(PositionCatalogue::rowAt(i).name);
     ui.cargox->addItems(names);
     ui.cargox->setCurrentIndex(-1);
     ui.cargox->setEditText(QString());
@@ -111,7 +137,7 @@ void advertencia::cargox_Click(int index)
 {
     if (index < 0 || index >= PositionCatalogue::rowCount())
         return;
-    const QString code = qs(PositionCatalogue::rowAt(index).code);
+    const QString code = toQString(PositionCatalogue::rowAt(index).code);
     // The lookup runs even when the code field already holds this code.
     if (ui.codcargo->text() == code)
         codcargo_Change();
@@ -126,15 +152,15 @@ void advertencia::codcargo_Change()
 
     // Selecting from code raises no "activated", so cargox_Click stays quiet.
     ui.cargox->setCurrentIndex(r ? *r : -1);
-    ui.cargox->setEditText(r ? qs(PositionCatalogue::rowAt(*r).name) : QString());
+    ui.cargox->setEditText(r ? toQString(PositionCatalogue::rowAt(*r).name) : QString());
 
     pointsRow_ = r;
     const CargoRecord *rec = r ? &PositionCatalogue::rowAt(*r) : nullptr;
-    ui.punbas->setText(rec ? qs(rec->basicPoints) : QString());
-    ui.proljor->setText(rec ? qs(rec->extendedDayPoints) : QString());
-    ui.jorcom->setText(rec ? qs(rec->fullDayPoints) : QString());
-    ui.tardif->setText(rec ? qs(rec->tardifPoints) : QString());
-    ui.compbas->setText(rec ? qs(rec->complementPoints) : QString());
+    ui.punbas->setText(rec ? toQString(rec->basicPoints) : QString());
+    ui.proljor->setText(rec ? toQString(rec->extendedDayPoints) : QString());
+    ui.jorcom->setText(rec ? toQString(rec->fullDayPoints) : QString());
+    ui.tardif->setText(rec ? toQString(rec->tardifPoints) : QString());
+    ui.compbas->setText(rec ? toQString(rec->complementPoints) : QString());
 
     ui.Command1->setEnabled(r.has_value());
 }

@@ -1,8 +1,11 @@
 #include "appearance.h"
 
+#include "formsstyle.h"
+
 #include <QApplication>
 #include <QFont>
-#include <QStyleFactory>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 // Q_INIT_RESOURCE must be used outside any namespace; the images live in a
 // static library, so nothing else would pull them in.
@@ -11,7 +14,8 @@ static void initFormsResources()
     Q_INIT_RESOURCE(forms);
 }
 
-namespace pagarel::forms {
+namespace pagarel::forms
+{
 
 void installFontSubstitutes()
 {
@@ -19,11 +23,22 @@ void installFontSubstitutes()
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
 }
 
+bool installSpanishTexts()
+{
+    // Owned by the application, which needs it until the end.
+    auto *translator = new QTranslator(qApp);
+    if (!translator->load(QStringLiteral("qtbase_es"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    return QCoreApplication::installTranslator(translator);
+}
+
 void installAppearance()
 {
     installFontSubstitutes();
-    if (QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion")))
-        QApplication::setStyle(fusion);
+    installSpanishTexts();
+    QApplication::setStyle(new FormsStyle);
     initFormsResources();
 }
 

@@ -1,13 +1,31 @@
 #include "error.h"
 
+#include "formutil.h"
+#include "look.h"
+
 #include <QKeyEvent>
 
 namespace pagarel::forms {
+
+namespace
+{
+
+using namespace look;
+
+// Colours (background / text), fonts and shapes.
+constexpr ControlLook kLook[] = {
+    {"error", {rgb(0xFF8000), kInherited, sansSerif(8.25)}},
+    {"Label1", {desktop(QPalette::Base), rgb(0x008000), arial(14.25, kBold)}},
+    {"Aceptar", {rgb(0x00FF00), kInherited, arial(14.25, kBold), Shape::Raised}},
+};
+
+} // namespace
 
 error::error(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     ui.setupUi(this);
+    look::apply(this, kLook);
     setFixedSize(size());
     // Closing from the frame only hides the window, which is all "Aceptar" does.
     connect(ui.Aceptar, &QPushButton::clicked, this, &error::Aceptar_Click);

@@ -1,8 +1,10 @@
 #include "haberes.h"
 
 #include "formset.h"
+#include "formutil.h"
 #include "ingreso.h"
 #include "linewidget.h"
+#include "look.h"
 #include "ui_haberes.h"
 
 #include <QCloseEvent>
@@ -21,7 +23,54 @@ constexpr int kTwipsPerPixel = LineWidget::kTwipsPerPixel;
 
 int px(int twips) { return LineWidget::toPixels(twips); }
 
-QString text(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+using namespace look;
+
+// Colours (background / text), fonts and shapes, in the order of the form.
+// Labels in the frame have no background: the frame's colour shows through.
+constexpr Look kText{kInherited, kInherited, sansSerif(9.75)};
+constexpr Look kTotal{kInherited, kInherited, sansSerif(9.75, kBold)};
+constexpr Look kBoxCaption{desktop(QPalette::HighlightedText), kInherited, sansSerif(9.75)};
+constexpr Look kWhiteBox{rgb(0xFFFFFF), desktop(QPalette::WindowText), sansSerif(9.75)};
+
+constexpr ControlLook kLook[] = {
+    {"Haberes", {rgb(0x008080), kInherited, sansSerif(8.25)}},
+    {"sosten", {rgb(0xC0FFC0), kInherited, kFormFont, Shape::Sheet}},
+    {"Label18", kText},
+    {"docente", kText},
+    {"Label15", kText},
+    {"thaberes", kTotal},
+    {"Label16", kText},
+    {"tdescuentos", kTotal},
+    {"Label17", kText},
+    {"liquido", kTotal},
+    {"Label3", {rgb(0xFFFFFF), rgb(0x000000), arial(12, kBold)}},
+    {"carsel", {rgb(0xFFFFFF), kInherited, sansSerif(9.75)}},
+    {"Label11", kBoxCaption},
+    {"numcargo", kText},
+    {"Label12", kBoxCaption},
+    {"punbasicos", kWhiteBox},
+    {"Label2", kBoxCaption},
+    {"compbas", kWhiteBox},
+    {"Label14", kBoxCaption},
+    {"proljor", kText},
+    {"Label20", kBoxCaption},
+    {"jorcom", kText},
+    {"Label21", kBoxCaption},
+    {"tardif", kText},
+    {"Volver", {rgb(0x00FF00), kInherited, sansSerif(9.75, kBold), Shape::Outset}},
+    {"Imprimir", {rgb(0x00C000), kInherited, sansSerif(9.75, kBold), Shape::Outset}},
+    {"Salir", {rgb(0x008000), kInherited, sansSerif(9.75, kBold), Shape::Outset}},
+    {"Text10", kText},
+    // The watermark column, lightest to darkest twice from the top.
+    {"Text3", {kInherited, rgb(0xE0E0E0), narrow(8.25)}},
+    {"Text2", {kInherited, rgb(0xC0C0C0), narrow(8.25)}},
+    {"Text5", {kInherited, rgb(0x808080), narrow(8.25)}},
+    {"Text4", {kInherited, rgb(0x404040), narrow(8.25)}},
+    {"Text7", {kInherited, rgb(0xE0E0E0), narrow(8.25)}},
+    {"Text9", {kInherited, rgb(0xC0C0C0), narrow(8.25)}},
+    {"Text6", {kInherited, rgb(0x808080), narrow(8.25)}},
+    {"Text8", {kInherited, rgb(0x404040), narrow(8.25)}},
+};
 
 // The row slots of the table, one row pitch apart.
 constexpr int kSlotTop = 735;
@@ -41,19 +90,18 @@ struct CellColumn {
     int width; // twips; 0 for amounts, whose width follows the text
     int height;
     Qt::Alignment alignment;
-    const char *styleSheet; // empty: the form's default font
+    bool amountFont; // false: the form's default font
     bool visibleAtStart;
 };
 
 const Qt::Alignment kRight = Qt::AlignRight | Qt::AlignTop;
 const Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignTop;
-const char *const kAmountFont = "font: 9.75pt \"MS Sans Serif\";";
 
-const CellColumn kCode{"cod", 510, 495, 300, kRight, "", false};
-const CellColumn kDetail{"Label10", 1140, 495, 300, kRight, "", true};
-const CellColumn kConcept{"Label19", 1770, 2355, 300, kLeft, "", false};
-const CellColumn kEarnings{"Label1", 5250, 0, 240, kRight, kAmountFont, true};
-const CellColumn kDeductions{"Label1", 6450, 0, 240, kRight, kAmountFont, true};
+const CellColumn kCode{"cod", 510, 495, 300, kRight, false, false};
+const CellColumn kDetail{"Label10", 1140, 495, 300, kRight, false, true};
+const CellColumn kConcept{"Label19", 1770, 2355, 300, kLeft, false, false};
+const CellColumn kEarnings{"Label1", 5250, 0, 240, kRight, true, true};
+const CellColumn kDeductions{"Label1", 6450, 0, 240, kRight, true, true};
 
 struct LineSpec {
     const char *name;
@@ -77,8 +125,8 @@ QLabel *makeCell(QWidget *frame, const CellColumn &column, int index, int slot)
         cell->setGeometry(px(column.left), px(top), 0, px(column.height));
     }
     cell->setAlignment(column.alignment);
-    if (*column.styleSheet)
-        cell->setStyleSheet(QLatin1String(column.styleSheet));
+    if (column.amountFont)
+        dress(cell, kText);
     cell->setVisible(column.visibleAtStart);
     return cell;
 }
@@ -89,6 +137,7 @@ Haberes::Haberes(FormSet &forms, QWidget *parent)
     : QWidget(parent), forms_(forms), ui_(std::make_unique<Ui::Haberes>()), hooks_(systemPrintHooks())
 {
     ui_->setupUi(this);
+    look::apply(this, kLook);
     // Closing the receipt never ends the program; it goes back to data entry.
     setAttribute(Qt::WA_QuitOnClose, false);
     buildControlArrays();
@@ -152,10 +201,10 @@ void Haberes::ShowReceipt(const pagarel::Receipt &receipt)
     }
 
     // Header.
-    ui_->Label11->setText(text(receipt.Label11));
-    ui_->numcargo->setText(text(receipt.numcargo));
-    ui_->punbasicos->setText(text(receipt.punbasicos));
-    setCarsel(text(receipt.carsel));
+    ui_->Label11->setText(toQString(receipt.Label11));
+    ui_->numcargo->setText(toQString(receipt.numcargo));
+    ui_->punbasicos->setText(toQString(receipt.punbasicos));
+    setCarsel(toQString(receipt.carsel));
     for (QWidget *w : {static_cast<QWidget *>(ui_->Label2), static_cast<QWidget *>(ui_->Label14),
                        static_cast<QWidget *>(ui_->Label20), static_cast<QWidget *>(ui_->Label21),
                        static_cast<QWidget *>(ui_->compbas), static_cast<QWidget *>(ui_->proljor),
@@ -166,11 +215,11 @@ void Haberes::ShowReceipt(const pagarel::Receipt &receipt)
     const int n = std::clamp(receipt.rowIndex, 0, pagarel::Receipt::kMaxRows);
     for (int p = 0; p < n; ++p) {
         const pagarel::ReceiptRow &row = receipt.rows[std::size_t(p)];
-        cod_[p]->setText(text(row.code));
-        Label10_[p]->setText(text(row.detail));
-        Label19_[p]->setText(text(row.conceptText));
+        cod_[p]->setText(toQString(row.code));
+        Label10_[p]->setText(toQString(row.detail));
+        Label19_[p]->setText(toQString(row.conceptText));
         QLabel *amount = Label1_[row.column == pagarel::Column::Earnings ? p : p + kSlots];
-        setAmountText(amount, text(row.amountText));
+        setAmountText(amount, toQString(row.amountText));
 
         cod_[p]->show();
         Label10_[p]->setVisible(row.showsDetail);
@@ -199,11 +248,11 @@ void Haberes::ShowReceipt(const pagarel::Receipt &receipt)
     moveRule(ui_->Line17, 2350 + shift);
 
     // Totals, name and the moment of the run.
-    setAmountText(ui_->thaberes, text(receipt.thaberes));
-    setAmountText(ui_->tdescuentos, text(receipt.tdescuentos));
-    setAmountText(ui_->liquido, text(receipt.liquido));
-    ui_->docente->setText(text(receipt.docente));
-    ui_->Text10->setText(text(receipt.Text10));
+    setAmountText(ui_->thaberes, toQString(receipt.thaberes));
+    setAmountText(ui_->tdescuentos, toQString(receipt.tdescuentos));
+    setAmountText(ui_->liquido, toQString(receipt.liquido));
+    ui_->docente->setText(toQString(receipt.docente));
+    ui_->Text10->setText(toQString(receipt.Text10));
 
     setEnabled(true);
     show();

@@ -37,21 +37,13 @@ void setBackground(QWidget *w, const QColor &colour)
     w->setPalette(p);
 }
 
-// The frame's two colours live in its style sheet, chosen by its "paper" property.
-void setPaperFrame(QWidget *frame, bool paper)
-{
-    frame->setProperty("paper", paper);
-    frame->style()->unpolish(frame);
-    frame->style()->polish(frame);
-    frame->update();
-}
-
 // While alive, the form looks as it prints: no buttons, no notes, white
 // backgrounds, the watermark column shown. Leaving the scope in any way,
 // an exception included, puts the screen look back.
 class PaperLook {
 public:
-    PaperLook(QWidget *form, Ui::Haberes &ui) : form_(form), ui_(ui), focus_(form->focusWidget())
+    PaperLook(QWidget *form, Ui::Haberes &ui)
+        : form_(form), ui_(ui), focus_(form->focusWidget()), framePalette_(ui.sosten->palette())
     {
         // No focus frame on paper, and no focus wandering off as the buttons hide.
         if (focus_)
@@ -65,7 +57,7 @@ public:
 
         for (const Saved &s : hidden_)
             s.widget->hide();
-        setPaperFrame(ui.sosten, true);
+        setBackground(ui.sosten, kPaper);
         setBackground(form, kPaper);
         for (const Saved &s : watermark_)
             s.widget->show();
@@ -75,7 +67,7 @@ public:
     {
         for (const Saved &s : watermark_)
             s.widget->setVisible(s.visible);
-        setPaperFrame(ui_.sosten, false);
+        ui_.sosten->setPalette(framePalette_);
         setBackground(form_, kFormAfterPrint);
         for (const Saved &s : hidden_)
             s.widget->setVisible(s.visible);
@@ -94,6 +86,7 @@ private:
     QWidget *form_;
     Ui::Haberes &ui_;
     QPointer<QWidget> focus_;
+    QPalette framePalette_; // the frame's screen colours, back after the print
     std::vector<Saved> hidden_;
     std::vector<Saved> watermark_;
 };
