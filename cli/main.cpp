@@ -1,6 +1,9 @@
 // pagarel-cli: the pay run from the command line, one request or a stream.
 
+#include "answer.h"
 #include "catalogue.h"
+#include "locales.h"
+#include "receipt_text.h"
 #include "request.h"
 
 #include <QCommandLineParser>
@@ -18,6 +21,12 @@ using namespace pagarel::cli;
 namespace {
 
 enum ExitCode { Receipt_ = 0, Refused = 1, Malformed = 2 };
+
+// How answers are written.
+struct Answering {
+    bool json = false;
+    bool explanations = false; // each row and total says how it was computed
+};
 
 void writeAll(int fd, const std::string &s)
 {
@@ -46,8 +55,9 @@ void appendError(std::string &out, std::string_view field, std::string_view mess
 }
 
 // Answers one request into out; returns its exit status.
-int answer(const QByteArray &json, const QLocale &systemLocale, std::string &out, bool asJson)
+int answer(const QByteArray &json, const QLocale &systemLocale, std::string &out, Answering how)
 {
+    const bool asJson = how.json;
     Request req;
     QString error;
     if (!parseRequest(json, systemLocale, req, error)) {
@@ -68,9 +78,9 @@ int answer(const QByteArray &json, const QLocale &systemLocale, std::string &out
     Receipt &receipt = std::get<Receipt>(outcome);
     receipt.Text10 = momentText(req.locale);
     if (asJson)
-        appendReceiptJson(out, receipt);
+        appendReceiptJson(out, receipt, how.explanations);
     else
-        out += receiptText(receipt);
+        out += receiptText(receipt, how.explanations);
     return Receipt_;
 }
 
@@ -103,7 +113,7 @@ QByteArray readAll(int fd)
 
 // One answer line per request line, written as soon as the lines at hand are
 // done, so that a caller feeding one line at a time gets its answer at once.
-int streamLines(int fd, const QLocale &systemLocale)
+int streamLines(int fd, const QLocale &systemLocale, Answering how)
 {
     int status = 0;
     std::string pending;
@@ -112,8 +122,7 @@ int streamLines(int fd, const QLocale &systemLocale)
     auto handle = [&](std::string_view line) {
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
-        if (answer(QByteArray::fromRawData(line.data(), qsizetype(line.size())), systemLocale, out, true) ==
-            Malformed)
+        if (answer(QByteArray::fromRawData(line.data(), qsizetype(line.size())), systemLocale, out, how) == Malformed)
             status = Malformed;
         out.push_back('\n');
     };
@@ -161,7 +170,9 @@ int main(int argc, char **argv)
     const QCommandLineOption jsonl(QStringLiteral("jsonl"),
                                    QStringLiteral("Una solicitud por línea; una respuesta JSON por línea."));
     const QCommandLineOption cargos(QStringLiteral("cargos"), QStringLiteral("Lista el catálogo de cargos."));
-    parser.addOptions({json, jsonl, cargos});
+    const QCommandLineOption explicar(QStringLiteral("explicar"),
+                                      QStringLiteral("Cada renglón y cada total dice cómo se calculó."));
+    parser.addOptions({json, jsonl, cargos, explicar});
     parser.addPositionalArgument(QStringLiteral("ARCHIVO"), QStringLiteral("Solicitud a leer; - o nada: la entrada estándar."),
                                  QStringLiteral("[ARCHIVO|-]"));
     if (!parser.parse(app.arguments())) {
@@ -174,8 +185,9 @@ int main(int argc, char **argv)
         parser.showVersion();
     const QStringList args = parser.positionalArguments();
     if (args.size() > 1 || (parser.isSet(json) && parser.isSet(jsonl)) ||
-        (parser.isSet(cargos) && (parser.isSet(json) || parser.isSet(jsonl) || !args.isEmpty()))) {
-        std::fprintf(stderr, "pagarel-cli: uso: pagarel-cli [--json|--jsonl] [ARCHIVO|-] | --cargos\n");
+        (parser.isSet(cargos) &&
+         (parser.isSet(json) || parser.isSet(jsonl) || parser.isSet(explicar) || !args.isEmpty()))) {
+        std::fprintf(stderr, "pagarel-cli: uso: pagarel-cli [--json|--jsonl] [--explicar] [ARCHIVO|-] | --cargos\n");
         return Malformed;
     }
 
@@ -196,11 +208,16 @@ int main(int argc, char **argv)
 
     const QLocale systemLocale = QLocale::system();
     const int fd = openInput(args.isEmpty() ? QString() : args.first());
-    if (parser.isSet(jsonl))
-        return streamLines(fd, systemLocale);
+    Answering how;
+    how.explanations = parser.isSet(explicar);
+    if (parser.isSet(jsonl)) {
+        how.json = true;
+        return streamLines(fd, systemLocale, how);
+    }
 
+    how.json = parser.isSet(json);
     std::string out;
-    const int status = answer(readAll(fd), systemLocale, out, parser.isSet(json));
+    const int status = answer(readAll(fd), systemLocale, out, how);
     if (parser.isSet(json) || status != Receipt_) {
         out.push_back('\n');
         writeAll(status == Receipt_ || parser.isSet(json) ? STDOUT_FILENO : STDERR_FILENO, out);

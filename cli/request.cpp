@@ -1,17 +1,13 @@
 #include "request.h"
 
 #include "catalogue.h"
+#include "locales.h"
 
-#include <QDateTime>
 #include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
 
-#include <algorithm>
-#include <charconv>
-#include <ctime>
-#include <vector>
 #include <cmath>
 
 namespace pagarel::cli {
@@ -151,61 +147,6 @@ const QHash<QString, BoolField> &boolFields()
     return fields;
 }
 
-bool localeFor(const QString &name, QLocale &out)
-{
-    // Building a QLocale is not free, and a stream usually repeats one name.
-    static QHash<QString, QLocale> cache;
-    auto it = cache.constFind(name);
-    if (it == cache.constEnd()) {
-        if (cache.size() >= 64) // a stream of ever new names must not grow without end
-            cache.clear();
-        QLocale l(name);
-        const bool known = l.language() != QLocale::C || name == QLatin1String("C") || name == QLatin1String("POSIX");
-        if (!known || name.isEmpty())
-            return false;
-        it = cache.insert(name, l);
-    }
-    out = *it;
-    return true;
-}
-
-void appendJsonString(std::string &out, std::string_view s)
-{
-    out.push_back('"');
-    std::size_t run = 0; // start of the pending stretch that needs no escaping
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        const auto u = static_cast<unsigned char>(s[i]);
-        if (u >= 0x20 && u != '"' && u != '\\')
-            continue;
-        out.append(s.data() + run, i - run);
-        run = i + 1;
-        switch (u) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default: {
-            static const char hex[] = "0123456789abcdef";
-            const char esc[] = {'\\', 'u', '0', '0', hex[u >> 4], hex[u & 15]};
-            out.append(esc, sizeof esc);
-        }
-        }
-    }
-    out.append(s.data() + run, s.size() - run);
-    out.push_back('"');
-}
-
 } // namespace
 
 bool parseRequest(const QByteArray &json, const QLocale &systemLocale, Request &out, QString &error)
@@ -270,79 +211,6 @@ bool parseRequest(const QByteArray &json, const QLocale &systemLocale, Request &
     }
     out = std::move(r);
     return true;
-}
-
-void appendReceiptJson(std::string &out, const Receipt &r)
-{
-    out += "{\"header\":{\"Label11\":";
-    appendJsonString(out, r.Label11);
-    out += ",\"numcargo\":";
-    appendJsonString(out, r.numcargo);
-    out += ",\"punbasicos\":";
-    appendJsonString(out, r.punbasicos);
-    out += ",\"carsel\":";
-    appendJsonString(out, r.carsel);
-    out += r.panelShown ? ",\"panel\":true},\"rows\":[" : ",\"panel\":false},\"rows\":[";
-    for (int i = 0; i < r.rowIndex; ++i) {
-        const ReceiptRow &row = r.rows[static_cast<std::size_t>(i)];
-        if (i)
-            out.push_back(',');
-        out += "{\"code\":";
-        appendJsonString(out, row.code);
-        out += ",\"detail\":";
-        appendJsonString(out, row.detail);
-        out += ",\"concept\":";
-        appendJsonString(out, row.conceptText);
-        out += row.column == Column::Earnings ? ",\"column\":\"haberes\",\"amount\":"
-                                              : ",\"column\":\"descuentos\",\"amount\":";
-        appendJsonString(out, row.amountText);
-        out.push_back('}');
-    }
-    out += "],\"thaberes\":";
-    appendJsonString(out, r.thaberes);
-    out += ",\"tdescuentos\":";
-    appendJsonString(out, r.tdescuentos);
-    out += ",\"liquido\":";
-    appendJsonString(out, r.liquido);
-    out += ",\"docente\":";
-    appendJsonString(out, r.docente);
-    out += ",\"fecha\":";
-    appendJsonString(out, r.Text10);
-    out.push_back('}');
-}
-
-void appendErrorJson(std::string &out, std::string_view field, std::string_view message)
-{
-    out += "{\"error\":{\"field\":";
-    if (field.empty())
-        out += "null";
-    else
-        appendJsonString(out, field);
-    out += ",\"message\":";
-    appendJsonString(out, message);
-    out += "}}";
-}
-
-std::string momentText(const QLocale &locale)
-{
-    // A stream answers thousands of requests a second, often in mixed locales:
-    // format each second once per locale. The second comes from the plain clock
-    // so that the time zone file is not looked at again for every request.
-    struct Entry {
-        QLocale locale;
-        std::time_t second = -1;
-        std::string text;
-    };
-    static std::vector<Entry> cache;
-    const std::time_t second = std::time(nullptr);
-    auto it = std::find_if(cache.begin(), cache.end(), [&](const Entry &e) { return e.locale == locale; });
-    if (it == cache.end())
-        it = cache.insert(cache.end(), Entry{locale, -1, {}});
-    if (it->second != second) {
-        it->text = locale.toString(QDateTime::fromSecsSinceEpoch(second), QLocale::ShortFormat).toStdString();
-        it->second = second;
-    }
-    return it->text;
 }
 
 } // namespace pagarel::cli

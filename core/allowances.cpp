@@ -36,7 +36,8 @@ bool allowanceItems(RunContext &ctx)
             a.transportProduct = km * 0.195344 * 4;
             a.transportAmount = *Money::fromDouble(a.transportProduct);
         }
-        ctx.append("029", "", "transporte por KM", Column::Earnings, a.transportAmount, Item::Transport);
+        ctx.append("029", "", "transporte por KM", Column::Earnings, a.transportAmount, Item::Transport,
+                   a.transportCapTest >= 161.8 ? std::numeric_limits<double>::quiet_NaN() : a.transportProduct);
     }
 
     std::uint8_t childCount = 0;
@@ -87,7 +88,8 @@ bool allowanceItems(RunContext &ctx)
     }
 
     if (a.absenceAdjustment > Money())
-        ctx.append("440", in.dinasist, "Reajuste cod. 188", Column::Deductions, a.absenceAdjustment, Item::Absence);
+        ctx.append("440", in.dinasist, "Reajuste cod. 188", Column::Deductions, a.absenceAdjustment, Item::Absence,
+                   a.absencePercent < 100 ? a.absenceProduct : std::numeric_limits<double>::quiet_NaN());
     return true;
 }
 

@@ -71,7 +71,8 @@ bool hoursDecreeAmount(RunContext &ctx)
         return true;
     }
     ctx.details.decree = ctx.in.numhorascod06;
-    if (!ctx.put(Money::fromDouble(h * 9.4), Field::numhorascod06, a.art23Amount))
+    a.decreeProduct = h * 9.4;
+    if (!ctx.put(Money::fromDouble(a.decreeProduct), Field::numhorascod06, a.art23Amount))
         return false;
     ctx.noteSource(Field::numhorascod06, a.art23Amount);
     return true;
@@ -80,14 +81,17 @@ bool hoursDecreeAmount(RunContext &ctx)
 bool decreeRows(RunContext &ctx)
 {
     Figures &a = ctx.a;
+    const bool fromHours = ctx.in.category != Category::Cargo && !a.decreeCapped;
     ctx.append("006", ctx.details.decree, "Adic. Art 2 y 3 Dcrto 5863/05", Column::Earnings, a.art23Amount,
-               Item::Decree);
-    if (!ctx.put(a.art23Amount.times(0.07), a.productAmount))
+               Item::Decree, fromHours ? a.decreeProduct : std::numeric_limits<double>::quiet_NaN());
+    const double productExact = a.art23Amount.toDouble() * 0.07;
+    if (!ctx.put(Money::fromDouble(productExact), a.productAmount))
         return false;
     std::string detailText = "0";
     detailText += ctx.sep;
     detailText += '7';
-    ctx.append("014", detailText, "Product Dcrto 5863/05", Column::Earnings, a.productAmount, Item::DecreeProduct);
+    ctx.append("014", detailText, "Product Dcrto 5863/05", Column::Earnings, a.productAmount, Item::DecreeProduct,
+               productExact);
     return true;
 }
 

@@ -48,9 +48,10 @@ bool deductionsAndTotals(RunContext &ctx)
         if (!(ctx.in.*d.box))
             continue;
         const Money base = d.unionBase ? unionBase : a.contributionBase;
-        if (!ctx.put(base.times(d.rate), a.*d.amount))
+        const double exact = base.toDouble() * d.rate;
+        if (!ctx.put(Money::fromDouble(exact), a.*d.amount))
             return false;
-        ctx.append(d.code, d.detail, d.conceptText, Column::Deductions, a.*d.amount, d.item);
+        ctx.append(d.code, d.detail, d.conceptText, Column::Deductions, a.*d.amount, d.item, exact);
     }
 
     Receipt &r = ctx.receipt;

@@ -17,7 +17,8 @@ bool hoursItems(RunContext &ctx)
         return false;
     const double points = a.hours * pointsPerHour;
     a.hourPoints = points;
-    if (!ctx.put(Money::fromDouble(points * 0.675), field, ctx.a.basicAmount))
+    const double exact = points * 0.675;
+    if (!ctx.put(Money::fromDouble(exact), field, ctx.a.basicAmount))
         return false;
     ctx.noteSource(field, ctx.a.basicAmount);
 
@@ -29,7 +30,7 @@ bool hoursItems(RunContext &ctx)
     r.panelShown = false;
 
     ctx.append("001", text, medio ? "Hs. N. Medio" : "Hs. N. Superior", Column::Earnings, ctx.a.basicAmount,
-               Item::HoursBasic);
+               Item::HoursBasic, exact);
     return true;
 }
 

@@ -59,29 +59,34 @@ bool incentiveAmounts(RunContext &ctx)
 bool nationalItems(RunContext &ctx)
 {
     Figures &a = ctx.a;
+    const bool hours = ctx.in.category != Category::Cargo;
+    constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
     if (a.incentiveAmount > Money())
         ctx.append("084", ctx.details.incentive, "Incentivo de Nación", Column::Earnings, a.incentiveAmount,
-                   Item::Incentive);
-    ctx.append("113", ctx.details.code113, "Negro de Nación", Column::Earnings, a.code113Amount, Item::Code113);
+                   Item::Incentive, hours && !a.incentiveCapped ? a.incentiveProduct : kNone);
+    ctx.append("113", ctx.details.code113, "Negro de Nación", Column::Earnings, a.code113Amount, Item::Code113,
+               hours && !a.code113Capped ? a.code113Product : kNone);
 
     Money &s = a.productivityBase;
     if (!ctx.sum({a.jornadaSum, a.basicAmount, a.complementAmount, a.tardifAmount, a.seniorityAmount, a.zoneAmount},
                  s) ||
-        !ctx.put(s.times(0.07), a.productivityAmount))
+        !ctx.put(Money::fromDouble(s.toDouble() * 0.07), a.productivityAmount))
         return false;
-    ctx.append("188", "7.0", "Plus Productividad", Column::Earnings, a.productivityAmount, Item::Productivity);
+    ctx.append("188", "7.0", "Plus Productividad", Column::Earnings, a.productivityAmount, Item::Productivity,
+               s.toDouble() * 0.07);
 
     if (!ctx.readDouble(Field::dinasist, ctx.in.dinasist, a.absenceDays))
         return false;
     const double days = a.absenceDays;
-    if (days == 1)
-        a.absenceAdjustment = *a.productivityAmount.times(0.25);
-    else if (days == 2)
-        a.absenceAdjustment = *a.productivityAmount.times(0.5);
-    else if (days == 3)
-        a.absenceAdjustment = *a.productivityAmount.times(0.75);
-    else if (days > 3)
+    // 1, 2 and 3 days take a quarter each; more take the whole plus.
+    if (days == 1 || days == 2 || days == 3) {
+        a.absencePercent = static_cast<int>(days) * 25;
+        a.absenceProduct = a.productivityAmount.toDouble() * (days * 0.25);
+        a.absenceAdjustment = *Money::fromDouble(a.absenceProduct);
+    } else if (days > 3) {
+        a.absencePercent = 100;
         a.absenceAdjustment = a.productivityAmount;
+    }
 
     Money gross;
     if (!ctx.sum({a.jornadaSum, a.basicAmount, a.complementAmount, a.tardifAmount, a.zoneAmount, a.seniorityAmount,
@@ -109,7 +114,7 @@ bool nationalItems(RunContext &ctx)
     if (n < 1290) {
         if (!ctx.put(Money::fromDouble(1290 - n), a.minimumTopUp))
             return false;
-        ctx.append("172", "", "Adic para mínimo", Column::Earnings, a.minimumTopUp, Item::Minimum);
+        ctx.append("172", "", "Adic para mínimo", Column::Earnings, a.minimumTopUp, Item::Minimum, 1290 - n);
     }
     return true;
 }

@@ -171,12 +171,12 @@ ParseStatus parseMoney(std::string_view text, std::string_view sep, Money &out)
     return ParseStatus::Ok;
 }
 
-std::string formatDouble(double value, std::string_view sep)
+std::string formatDouble(double value, std::string_view sep, int significantDigits)
 {
     if (value == 0.0)
         value = 0.0; // drops the sign of negative zero
-    char buf[40];
-    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, significantDigits);
     std::string out;
     out.reserve(static_cast<std::size_t>(res.ptr - buf) + sep.size());
     for (const char *p = buf; p != res.ptr; ++p) {

@@ -29,6 +29,7 @@ ParseStatus parseMoney(std::string_view text, std::string_view decimalSeparator,
 
 // Default text form of a double: at most 15 significant digits, no trailing
 // zeros, no group separator, the given decimal separator. Negative zero reads "0".
-std::string formatDouble(double value, std::string_view decimalSeparator);
+// More digits (17 at most) show a binary value as it really is.
+std::string formatDouble(double value, std::string_view decimalSeparator, int significantDigits = 15);
 
 } // namespace pagarel

@@ -82,7 +82,7 @@ namespace detail
 {
 
 void RunContext::append(std::string_view code, std::string_view detailText, std::string_view conceptText, Column column,
-                        Money amount, Item item)
+                        Money amount, Item item, double exact)
 {
     ReceiptRow &row = receipt.rows[static_cast<std::size_t>(receipt.rowIndex++)];
     row.code = code;
@@ -94,6 +94,7 @@ void RunContext::append(std::string_view code, std::string_view detailText, std:
     row.column = column;
     row.amount = amount;
     row.item = item;
+    row.exact = exact;
     row.showsDetail = item != Item::Spouse;
     char text[64];
     std::size_t n = 0;
@@ -234,6 +235,7 @@ void PayCalculator::run(const PayInput &input, const SelectedCargo &cargo, PayOu
     receipt.rowIndex = 0;
     receipt.category = input.category;
     receipt.figures = Figures{};
+    receipt.setDecimalSeparator(sep_);
     receipt.Text10.clear();
 
     detail::RunContext ctx(input, sep_, receipt);

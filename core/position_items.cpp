@@ -26,11 +26,15 @@ bool positionItems(RunContext &ctx, const SelectedCargo &cargo)
         !ctx.readMoney(Field::tardif, cargo.tardifText, a.tardifPoints))
         return false;
 
-    if (!ctx.put(Money::fromDouble(a.basicPoints * kPointValue), Field::punbas, a.basicAmount))
+    const double basicExact = a.basicPoints * kPointValue;
+    double complementExact = 0;
+    double tardifExact = 0;
+    if (!ctx.put(Money::fromDouble(basicExact), Field::punbas, a.basicAmount))
         return false;
     ctx.noteSource(Field::punbas, a.basicAmount);
     if (a.complementPoints > 0) {
-        if (!ctx.put(Money::fromDouble(a.complementPoints * kPointValue), Field::compbas, a.complementAmount))
+        complementExact = a.complementPoints * kPointValue;
+        if (!ctx.put(Money::fromDouble(complementExact), Field::compbas, a.complementAmount))
             return false;
         ctx.noteSource(Field::compbas, a.complementAmount);
     }
@@ -39,7 +43,8 @@ bool positionItems(RunContext &ctx, const SelectedCargo &cargo)
     a.extendedDayAmount = *Money::fromDouble(a.extendedDayPoints * kDayPointValue);
     a.jornadaSum = *a.fullDayAmount.plus(a.extendedDayAmount);
     if (a.tardifPoints > Money()) {
-        if (!ctx.put(a.tardifPoints.times(kPointValue), Field::tardif, a.tardifAmount))
+        tardifExact = a.tardifPoints.toDouble() * kPointValue;
+        if (!ctx.put(Money::fromDouble(tardifExact), Field::tardif, a.tardifAmount))
             return false;
         ctx.noteSource(Field::tardif, a.tardifAmount);
     }
@@ -55,15 +60,16 @@ bool positionItems(RunContext &ctx, const SelectedCargo &cargo)
     r.carsel = cargo.nameText;
     r.panelShown = true;
 
-    ctx.append("001", "1", "Asign. de la categoría", Column::Earnings, a.basicAmount, Item::PositionBasic);
+    ctx.append("001", "1", "Asign. de la categoría", Column::Earnings, a.basicAmount, Item::PositionBasic, basicExact);
     if (a.complementPoints > 0)
-        ctx.append("002", "", "Comp. de Básico", Column::Earnings, a.complementAmount, Item::Complement);
+        ctx.append("002", "", "Comp. de Básico", Column::Earnings, a.complementAmount, Item::Complement,
+                   complementExact);
     if (a.fullDayPoints >= 1)
         ctx.append("052", "", "Jornada completa", Column::Earnings, a.jornadaSum, Item::FullDay);
     if (a.extendedDayPoints >= 1)
         ctx.append("052", "", "Prol. de Jornada", Column::Earnings, a.jornadaSum, Item::ExtendedDay);
     if (a.tardifPoints > Money())
-        ctx.append("016", "", "Tarea diferenciada", Column::Earnings, a.tardifAmount, Item::Tardif);
+        ctx.append("016", "", "Tarea diferenciada", Column::Earnings, a.tardifAmount, Item::Tardif, tardifExact);
     return true;
 }
 

@@ -3,8 +3,10 @@
 #include "money.h"
 #include "payinput.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -53,6 +55,9 @@ struct ReceiptRow {
     std::string amountText; // "$" + amount for 001, "$ " + amount otherwise
     Item item = Item::PositionBasic;
     bool showsDetail = true; // the spouse allowance has no quantity: its detail cell stays hidden
+    // The binary64 value the amount was rounded from; NaN when the amount is
+    // exact arithmetic on amounts or a fixed sum.
+    double exact = std::numeric_limits<double>::quiet_NaN();
 };
 
 // Every figure one run used and produced: the named amounts, the numbers it
@@ -91,6 +96,7 @@ struct Figures {
     int seniorityBracket = 0;
     int decreeColumn = 0;
     double decreeHours = 0;
+    double decreeProduct = 0; // hours × 9.4, below the cap
     bool decreeCapped = false;
 
     // National items: hours, their products and whether the cap was paid.
@@ -102,6 +108,8 @@ struct Figures {
     bool code113Capped = false;
     Money productivityBase;
     double absenceDays = 0;
+    int absencePercent = 0;      // share of the productivity plus the absences take
+    double absenceProduct = 0;   // that share as a product, for 1 to 3 days
 
     // The guaranteed minimum: z, the estimate's base and value, B and N.
     Money minimumZone;
@@ -151,6 +159,18 @@ struct Receipt {
     std::string liquido;
 
     Figures figures;
+
+    // The decimal separator the run wrote its numbers with.
+    std::string_view decimalSeparator() const noexcept { return {separator_.data(), separatorSize_}; }
+    void setDecimalSeparator(std::string_view sep) noexcept
+    {
+        separatorSize_ = std::min(sep.size(), separator_.size());
+        sep.copy(separator_.data(), separatorSize_);
+    }
+
+private:
+    std::array<char, 8> separator_{','};
+    std::size_t separatorSize_ = 1;
 };
 
 } // namespace pagarel

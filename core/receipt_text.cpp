@@ -1,5 +1,7 @@
 #include "receipt_text.h"
 
+#include "explain.h"
+
 #include <algorithm>
 
 namespace pagarel
@@ -36,7 +38,7 @@ std::string pad(std::string_view s, std::size_t width, bool right)
 
 } // namespace
 
-std::string receiptText(const Receipt &r)
+std::string receiptText(const Receipt &r, bool explanations)
 {
     std::size_t wCode = 6, wDetail = 7, wConcept = 8, wEarn = 7, wDed = 10;
     for (int i = 0; i < r.rowIndex; ++i) {
@@ -59,19 +61,28 @@ std::string receiptText(const Receipt &r)
     out += pad("Código", wCode, false) + sepCol + pad("Detalle", wDetail, true) + sepCol +
            pad("Concepto", wConcept, false) + sepCol + pad("Haberes", wEarn, true) + sepCol +
            pad("Descuentos", wDed, true) + "\n";
+    // Explanations stand under the concept column.
+    const std::string indent(wCode + wDetail + 2 * sepCol.size(), ' ');
     for (int i = 0; i < r.rowIndex; ++i) {
         const ReceiptRow &row = r.rows[static_cast<std::size_t>(i)];
         const bool earn = row.column == Column::Earnings;
         out += pad(row.code, wCode, false) + sepCol + pad(row.detail, wDetail, true) + sepCol +
                pad(row.conceptText, wConcept, false) + sepCol + pad(earn ? row.amountText : "", wEarn, true) + sepCol +
                pad(earn ? "" : row.amountText, wDed, true) + "\n";
+        if (explanations)
+            out += indent + explainRow(r, i) + "\n";
     }
-    const std::string indent(wCode + wDetail + 2 * sepCol.size(), ' ');
+    const auto explained = [&](Total total) {
+        return explanations ? indent + explainTotal(r, total) + "\n" : std::string();
+    };
     out += "\n" + indent + pad("Total Haberes", wConcept, false) + sepCol + pad(r.thaberes, wEarn, true) + "\n";
+    out += explained(Total::Earnings);
     out += indent + pad("Total descuentos", wConcept, false) + sepCol + pad("", wEarn, true) + sepCol +
            pad(r.tdescuentos, wDed, true) + "\n";
+    out += explained(Total::Deductions);
     out += indent + pad("Liquido a pagar", wConcept, false) + sepCol + pad("", wEarn, true) + sepCol +
            pad(r.liquido, wDed, true) + "\n";
+    out += explained(Total::Net);
     out += "\n" + r.Text10 + "\n";
     return out;
 }

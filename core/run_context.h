@@ -6,6 +6,7 @@
 #include "paycalculator.h"
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string_view>
 
@@ -34,8 +35,9 @@ public:
     PendingDetails details;
     std::optional<Refusal> refusal;
 
+    // exact: the double the amount was rounded from, when it was.
     void append(std::string_view code, std::string_view detail, std::string_view conceptText, Column column,
-                Money amount, Item item);
+                Money amount, Item item, double exact = std::numeric_limits<double>::quiet_NaN());
 
     // Conversions that refuse the run, naming the field, when the text is unusable.
     bool readDouble(Field field, std::string_view text, double &out);

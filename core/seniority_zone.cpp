@@ -36,7 +36,8 @@ bool seniorityAndZone(RunContext &ctx)
     if (!percentOf(ctx, base, seniorityPercent, a.seniorityAmount, a.seniorityQuotient))
         return false;
     if (seniorityPercent != 0)
-        ctx.append("010", ctx.in.porcantig, "Antigüedad", Column::Earnings, a.seniorityAmount, Item::Seniority);
+        ctx.append("010", ctx.in.porcantig, "Antigüedad", Column::Earnings, a.seniorityAmount, Item::Seniority,
+                   a.seniorityQuotient);
 
     const int zonePercent = (ctx.in.zona >= 0 && ctx.in.zona < 5) ? kZonePercents[ctx.in.zona] : 0;
     a.zona = (ctx.in.zona >= 0 && ctx.in.zona < 5) ? ctx.in.zona : -1;
@@ -49,7 +50,7 @@ bool seniorityAndZone(RunContext &ctx)
         *res.ptr++ = ' ';
         *res.ptr++ = '%';
         ctx.append("078", std::string_view(detailText, static_cast<std::size_t>(res.ptr - detailText)), "As. por zona",
-                   Column::Earnings, a.zoneAmount, Item::Zone);
+                   Column::Earnings, a.zoneAmount, Item::Zone, a.zoneQuotient);
     }
     return true;
 }

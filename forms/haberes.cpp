@@ -1,5 +1,6 @@
 #include "haberes.h"
 
+#include "explain.h"
 #include "formset.h"
 #include "formutil.h"
 #include "ingreso.h"
@@ -220,6 +221,12 @@ void Haberes::ShowReceipt(const pagarel::Receipt &receipt)
         Label19_[p]->setText(toQString(row.conceptText));
         QLabel *amount = Label1_[row.column == pagarel::Column::Earnings ? p : p + kSlots];
         setAmountText(amount, toQString(row.amountText));
+        // Pointing at any cell of the row tells how its amount was computed.
+        const QString how = QString::fromStdString(pagarel::explainRow(receipt, p));
+        for (QLabel *cell : {cod_[p], Label10_[p], Label19_[p], amount}) {
+            cell->setToolTip(how);
+            cell->setAccessibleDescription(how);
+        }
 
         cod_[p]->show();
         Label10_[p]->setVisible(row.showsDetail);
@@ -251,6 +258,17 @@ void Haberes::ShowReceipt(const pagarel::Receipt &receipt)
     setAmountText(ui_->thaberes, toQString(receipt.thaberes));
     setAmountText(ui_->tdescuentos, toQString(receipt.tdescuentos));
     setAmountText(ui_->liquido, toQString(receipt.liquido));
+    const std::pair<QLabel *, pagarel::Total> totals[] = {{ui_->thaberes, pagarel::Total::Earnings},
+                                                          {ui_->tdescuentos, pagarel::Total::Deductions},
+                                                          {ui_->liquido, pagarel::Total::Net}};
+    QLabel *const captions[] = {ui_->Label15, ui_->Label16, ui_->Label17};
+    for (std::size_t i = 0; i < std::size(totals); ++i) {
+        const QString sum = QString::fromStdString(pagarel::explainTotal(receipt, totals[i].second));
+        for (QLabel *label : {totals[i].first, captions[i]}) {
+            label->setToolTip(sum);
+            label->setAccessibleDescription(sum);
+        }
+    }
     ui_->docente->setText(toQString(receipt.docente));
     ui_->Text10->setText(toQString(receipt.Text10));
 

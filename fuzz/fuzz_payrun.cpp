@@ -222,6 +222,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     fuzz::checkRepeatable(calc, in, cargo, outcome);
 
     if (const auto *receipt = std::get_if<Receipt>(&outcome)) {
+        fuzz::checkExplanations(*receipt);
         const bool utf8 = fuzz::validUtf8(in.Docente) && fuzz::validUtf8(cargo.nameText) &&
                           fuzz::validUtf8(in.porcantig) && fuzz::validUtf8(in.dinasist) &&
                           fuzz::validUtf8(in.numerohorasmed) && fuzz::validUtf8(in.numerohorassup) &&

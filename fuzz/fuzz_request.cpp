@@ -3,6 +3,7 @@
 
 #include "catalogue.h"
 #include "receipt_checks.h"
+#include "receipt_text.h"
 #include "request.h"
 
 #include <QLocale>
@@ -44,6 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         fuzz::checkReceiptJson(*receipt);
         const std::string text = pagarel::receiptText(*receipt);
         PAGAREL_CHECK(text.find(receipt->thaberes) != std::string::npos);
+        fuzz::checkExplanations(*receipt);
+        PAGAREL_CHECK(pagarel::receiptText(*receipt, true).size() > text.size());
     } else if (const auto *refusal = std::get_if<Refusal>(&outcome)) {
         fuzz::checkErrorJson(refusal->field, refusal->message);
     } else {

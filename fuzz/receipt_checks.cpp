@@ -1,7 +1,9 @@
 #include "receipt_checks.h"
 
 #include "catalogue.h"
+#include "explain.h"
 #include "numtext.h"
+#include "answer.h"
 #include "request.h"
 
 #include <QJsonArray>
@@ -762,6 +764,20 @@ void checkReceiptJson(const Receipt &r)
     PAGAREL_CHECK(o.value(QLatin1String("docente")).toString() == q(r.docente));
     PAGAREL_CHECK(o.value(QLatin1String("fecha")).isString());
     PAGAREL_CHECK(o.size() == 7);
+}
+
+void checkExplanations(const Receipt &r)
+{
+    const std::string_view sep = r.decimalSeparator();
+    const auto endsWithAmount = [&](const std::string &text, Money amount) {
+        const std::string tail = " = " + amount.text(sep);
+        return text.size() > tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+    };
+    for (int i = 0; i < r.rowIndex; ++i)
+        PAGAREL_CHECK(endsWithAmount(explainRow(r, i), r.rows[static_cast<std::size_t>(i)].amount));
+    PAGAREL_CHECK(endsWithAmount(explainTotal(r, Total::Earnings), r.totalEarnings));
+    PAGAREL_CHECK(endsWithAmount(explainTotal(r, Total::Deductions), r.totalDeductions));
+    PAGAREL_CHECK(endsWithAmount(explainTotal(r, Total::Net), r.netPay));
 }
 
 void checkErrorJson(std::string_view field, std::string_view message)

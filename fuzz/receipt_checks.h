@@ -38,6 +38,9 @@ void checkRepeatable(const PayCalculator &calc, const PayInput &in, const Select
 void checkReceiptJson(const Receipt &receipt);
 void checkErrorJson(std::string_view field, std::string_view message);
 
+// Every row and total says how it was computed and ends with its own amount.
+void checkExplanations(const Receipt &receipt);
+
 bool validUtf8(std::string_view s);
 
 } // namespace pagarel::fuzz

@@ -62,6 +62,9 @@ private slots:
     void catalogueListing();
     void usageErrors_data();
     void usageErrors();
+    void explanationsOnRequest_data();
+    void explanationsOnRequest();
+    void explainedTextReceipt();
 };
 
 void CliTest::typicalRunAsJson()
@@ -291,6 +294,7 @@ void CliTest::usageErrors_data()
     QTest::newRow("unknown option") << QStringList({"--xml"});
     QTest::newRow("missing file") << QStringList({"/nonexistent/request.json"});
     QTest::newRow("cargos with a file") << QStringList({"--cargos", "x"});
+    QTest::newRow("cargos explained") << QStringList({"--cargos", "--explicar"});
 }
 
 void CliTest::usageErrors()
@@ -299,6 +303,81 @@ void CliTest::usageErrors()
     const Run r = runCli(args, "{}");
     QCOMPARE(r.exitCode, 2);
     QVERIFY(!r.err.isEmpty());
+}
+
+
+void CliTest::explanationsOnRequest_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::newRow("decimal comma") << QStringLiteral("es_AR");
+    QTest::newRow("decimal point") << QStringLiteral("en_US");
+}
+
+// --explicar adds a formula to every row and the totals' formulas, and nothing
+// else changes; without it the answer has no trace of them.
+void CliTest::explanationsOnRequest()
+{
+    QFETCH(QString, locale);
+    QByteArray stream;
+    const char *requests[] = {
+        R"({"category":"cargo","cargo":{"codcargo":"734"},"antiguedad":3,"zona":1,"Iosper":true,"APORTEJUB":true})",
+        R"({"category":"horasmedio","numerohorasmed":"12","numhorascod06":"35","numhorasincen":"31","hijos":true,)"
+        R"("cantidadhijos":"2","conyuge":true,"dinasist":"2","VELDOR":true,"transporte":true,"cantkm":"40"})",
+        R"({"category":"cargo","cargo":{"codcargo":"651"},"Ley4035":true,"cajacomp":true,"Seguro3011":true,"Osplad":true})",
+        R"({"category":"horassup","numerohorassup":"doce"})",
+    };
+    for (const char *r : requests)
+        stream += QByteArray(r).insert(1, QStringLiteral("\"locale\":\"%1\",").arg(locale).toUtf8()) + '\n';
+    const Run plain = runCli({QStringLiteral("--jsonl")}, stream);
+    const Run explained = runCli({QStringLiteral("--jsonl"), QStringLiteral("--explicar")}, stream);
+    QCOMPARE(explained.exitCode, plain.exitCode);
+    const QList<QByteArray> plainLines = plain.out.split('\n');
+    const QList<QByteArray> explainedLines = explained.out.split('\n');
+    QCOMPARE(explainedLines.size(), plainLines.size());
+    int rows = 0;
+    for (qsizetype i = 0; i + 1 < plainLines.size(); ++i) {
+        QVERIFY(!plainLines[i].contains("formula"));
+        QJsonObject o = parseLine(explainedLines[i]);
+        QJsonObject p = parseLine(plainLines[i]);
+        if (o.contains(QLatin1String("error"))) {
+            QCOMPARE(o, p);
+            continue;
+        }
+        QJsonArray rowsOut;
+        for (const auto &v : o.value(QLatin1String("rows")).toArray()) {
+            QJsonObject row = v.toObject();
+            const QString formula = row.take(QLatin1String("formula")).toString();
+            QString amount = row.value(QLatin1String("amount")).toString();
+            amount.remove(0, amount.startsWith(QLatin1String("$ ")) ? 2 : 1);
+            QVERIFY2(formula.endsWith(QLatin1String(" = ") + amount), qPrintable(formula));
+            rowsOut.append(row);
+            ++rows;
+        }
+        o.insert(QLatin1String("rows"), rowsOut);
+        const QJsonObject formulas = o.take(QLatin1String("formulas")).toObject();
+        QCOMPARE(QStringList(formulas.keys()), QStringList({"liquido", "tdescuentos", "thaberes"}));
+        for (const QString &total : formulas.keys())
+            QVERIFY(formulas.value(total).toString().endsWith(
+                QLatin1String(" = ") + p.value(total).toString().mid(2)));
+        o.remove(QLatin1String("fecha"));
+        p.remove(QLatin1String("fecha"));
+        QCOMPARE(o, p);
+    }
+    QVERIFY(rows > 30);
+}
+
+void CliTest::explainedTextReceipt()
+{
+    const Run r = runCli({QStringLiteral("--explicar")}, kTypical);
+    QCOMPARE(r.exitCode, 0);
+    const QString text = QString::fromUtf8(r.out);
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    qsizetype first = 0;
+    while (first < lines.size() && !lines.at(first).startsWith(QLatin1String("001 ")))
+        ++first;
+    QVERIFY(first + 1 < lines.size());
+    QCOMPARE(lines.at(first + 1).trimmed(), QStringLiteral("1500 puntos × 0,675 = 1012,5"));
+    QVERIFY(text.contains(QStringLiteral("2123,8006 − 363,6221 = 1760,1785")));
 }
 
 QTEST_GUILESS_MAIN(CliTest)

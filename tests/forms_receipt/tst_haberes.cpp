@@ -3,11 +3,13 @@
 
 #include "formset.h"
 #include "appearance.h"
+#include "explain.h"
 #include "haberes.h"
 #include "ingreso.h"
 #include "linewidget.h"
 #include "receipt_fixtures.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -484,6 +486,38 @@ private slots:
         QVERIFY(!label(QStringLiteral("Label10(%1)").arg(p))->isVisible());
         QVERIFY(label(QStringLiteral("Label19(%1)").arg(p))->isVisible());
         QVERIFY(label(QStringLiteral("Label10(%1)").arg(p - 1))->isVisible());
+    }
+
+    // Pointing at any cell of a row tells how its amount was computed; a total
+    // tells its sum. A screen reader gets the same as the cell's description.
+    void cellsExplainTheirRows()
+    {
+        for (const pagarel::Receipt &r : {fx::twentySixRowReceipt(), fx::hoursReceipt()}) {
+            form_->ShowReceipt(r);
+            for (int p = 0; p < r.rowIndex; ++p) {
+                const QString how = QString::fromStdString(pagarel::explainRow(r, p));
+                QVERIFY(how.endsWith(QLatin1String(" = ") +
+                                     QString::fromStdString(r.rows[std::size_t(p)].amount.text(r.decimalSeparator()))));
+                const int amountCell = r.rows[std::size_t(p)].column == pagarel::Column::Earnings ? p : p + 27;
+                for (const QString &cell : {QStringLiteral("cod(%1)").arg(p), QStringLiteral("Label10(%1)").arg(p),
+                                            QStringLiteral("Label19(%1)").arg(p),
+                                            QStringLiteral("Label1(%1)").arg(amountCell)}) {
+                    QCOMPARE(label(cell)->toolTip(), how);
+                    QAccessibleInterface *a = QAccessible::queryAccessibleInterface(label(cell));
+                    QVERIFY(a);
+                    QCOMPARE(a->text(QAccessible::Description), how);
+                }
+            }
+            const std::pair<const char *, pagarel::Total> totals[] = {{"thaberes", pagarel::Total::Earnings},
+                                                                      {"Label15", pagarel::Total::Earnings},
+                                                                      {"tdescuentos", pagarel::Total::Deductions},
+                                                                      {"Label16", pagarel::Total::Deductions},
+                                                                      {"liquido", pagarel::Total::Net},
+                                                                      {"Label17", pagarel::Total::Net}};
+            for (const auto &[name, total] : totals)
+                QCOMPARE(label(QLatin1String(name))->toolTip(),
+                         QString::fromStdString(pagarel::explainTotal(r, total)));
+        }
     }
 
     void hoursReceiptAfterPositionReceipt()

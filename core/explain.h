@@ -1,0 +1,22 @@
+#pragma once
+
+// How each line of a receipt was computed, for checking it against a real one.
+
+#include "receipt.h"
+
+#include <string>
+
+namespace pagarel {
+
+// A short Spanish text stating the rule of row `index` with the very numbers
+// the run used, written with the run's decimal separator and ending in "= "
+// followed by the amount's text form (no currency sign). Built from the
+// figures the run kept; nothing is computed again.
+std::string explainRow(const Receipt &receipt, int index);
+
+enum class Total { Earnings, Deductions, Net };
+
+// The sum behind "Total Haberes", "Total descuentos" or "Liquido a pagar".
+std::string explainTotal(const Receipt &receipt, Total total);
+
+} // namespace pagarel
