@@ -90,9 +90,7 @@ pagarel::SelectedCargo advertencia::selectedCargo() const
 
 void advertencia::showInFront()
 {
-    show();
-    raise();
-    activateWindow();
+    bringToFront(this);
     // Coming back to the code field, typing replaces the code instead of adding to it ("0" + "734").
     if (!focusWidget() || focusWidget() == ui.codcargo)
         ui.codcargo->selectAll();
@@ -118,12 +116,8 @@ void advertencia::closeEvent(QCloseEvent *event)
 void advertencia::keyPressEvent(QKeyEvent *event)
 {
     // Enter confirms a position once one is shown; a focused button takes it itself.
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (ui.Command1->isEnabled())
-            ui.Command1->click();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    if (!pressOnEnter(event, ui.Command1))
+        QWidget::keyPressEvent(event);
 }
 
 bool advertencia::eventFilter(QObject *watched, QEvent *event)

@@ -34,22 +34,18 @@ error::error(QWidget *parent)
 
 void error::showInFront()
 {
-    show();
-    raise();
-    activateWindow();
+    bringToFront(this);
 }
 
 void error::keyPressEvent(QKeyEvent *event)
 {
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Escape:
-        ui.Aceptar->click();
+    // A one-button notice: Enter and Esc both mean "Aceptar".
+    if (pressOnEnter(event, ui.Aceptar))
         return;
-    default:
+    if (event->key() == Qt::Key_Escape)
+        ui.Aceptar->click();
+    else
         QWidget::keyPressEvent(event);
-    }
 }
 
 void error::Aceptar_Click()

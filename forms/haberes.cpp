@@ -222,7 +222,7 @@ void Haberes::ShowReceipt(const pagarel::Receipt &receipt)
         QLabel *amount = Label1_[row.column == pagarel::Column::Earnings ? p : p + kSlots];
         setAmountText(amount, toQString(row.amountText));
         // Pointing at any cell of the row tells how its amount was computed.
-        const QString how = QString::fromStdString(pagarel::explainRow(receipt, p));
+        const QString how = toQString(pagarel::explainRow(receipt, p));
         for (QLabel *cell : {cod_[p], Label10_[p], Label19_[p], amount}) {
             cell->setToolTip(how);
             cell->setAccessibleDescription(how);
@@ -263,7 +263,7 @@ void Haberes::ShowReceipt(const pagarel::Receipt &receipt)
                                                           {ui_->liquido, pagarel::Total::Net}};
     QLabel *const captions[] = {ui_->Label15, ui_->Label16, ui_->Label17};
     for (std::size_t i = 0; i < std::size(totals); ++i) {
-        const QString sum = QString::fromStdString(pagarel::explainTotal(receipt, totals[i].second));
+        const QString sum = toQString(pagarel::explainTotal(receipt, totals[i].second));
         for (QLabel *label : {totals[i].first, captions[i]}) {
             label->setToolTip(sum);
             label->setAccessibleDescription(sum);
@@ -273,9 +273,7 @@ void Haberes::ShowReceipt(const pagarel::Receipt &receipt)
     ui_->Text10->setText(toQString(receipt.Text10));
 
     setEnabled(true);
-    show();
-    raise();
-    activateWindow();
+    bringToFront(this);
 }
 
 // Amount cells keep their right edge and take the width their text needs.

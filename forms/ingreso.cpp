@@ -242,9 +242,7 @@ void ingreso::switchCargoOff()
 
 void ingreso::showInFront()
 {
-    show();
-    raise();
-    activateWindow();
+    bringToFront(this);
 }
 
 void ingreso::returnFromReceipt()
@@ -269,11 +267,8 @@ void ingreso::keyPressEvent(QKeyEvent *event)
     // "Calcular" is the default button: Enter in any field presses it. Fields
     // and option buttons pass Enter on to the form; "Calcular" and "Salir"
     // take it themselves when they have the focus.
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        ui.Command1->click();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    if (!pressOnEnter(event, ui.Command1))
+        QWidget::keyPressEvent(event);
 }
 
 void ingreso::cargo_Click()
@@ -444,10 +439,8 @@ void ingreso::showRefusal(const pagarel::Refusal &refusal)
         refusal_->setObjectName(QStringLiteral("refusal"));
         refusal_->setWindowModality(Qt::NonModal);
     }
-    refusal_->setText(QString::fromStdString(refusal.message));
-    refusal_->show();
-    refusal_->raise();
-    refusal_->activateWindow();
+    refusal_->setText(toQString(refusal.message));
+    bringToFront(refusal_);
 }
 
 } // namespace pagarel::forms
