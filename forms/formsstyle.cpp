@@ -2,8 +2,11 @@
 
 #include "look.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QPainter>
 #include <QPolygonF>
+#include <QScrollBar>
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QWidget>
@@ -215,6 +218,15 @@ void FormsStyle::polish(QWidget *widget)
     const Shape shape = look::shapeOf(widget);
     if (shape == Shape::Raised || shape == Shape::Outset)
         widget->setAttribute(Qt::WA_Hover, false);
+
+    // A combo box hands its own colours to its list; the list's scroll bars
+    // are the desktop's all the same, like every other popup's.
+    if (widget->isWindow() && qobject_cast<const QComboBox *>(widget->parentWidget())) {
+        QPalette desktop = QApplication::palette();
+        desktop.setResolveMask(~QPalette::ResolveMask(0));
+        for (QScrollBar *bar : widget->findChildren<QScrollBar *>())
+            bar->setPalette(desktop);
+    }
 }
 
 } // namespace pagarel::forms

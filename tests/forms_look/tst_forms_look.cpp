@@ -18,13 +18,23 @@
 #include "receipt_fixtures.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
 #include <QPrinter>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
+#include <QToolTip>
 #include <QtTest>
 
 #include <memory>
@@ -142,6 +152,14 @@ private slots:
 
     void screenshots_data();
     void screenshots();
+    void noStyleSheets();
+    void contextMenus_data();
+    void contextMenus();
+    void refusalButtonIsSpanish();
+    void fileDialogIsSpanish();
+    void comboListScrollBars_data();
+    void comboListScrollBars();
+    void toolTips();
 };
 
 void FormsLookTest::initTestCase()
@@ -305,6 +323,196 @@ void FormsLookTest::screenshots()
     QVERIFY2(d.pixels <= kMaxDifferentPixels, qPrintable(QStringLiteral("%1 pixels differ from %2 (see %3)")
                                                              .arg(d.pixels)
                                                              .arg(file, QStringLiteral(PAGAREL_LOOK_FAILURE_DIR))));
+}
+
+// The look lives in palettes, fonts and the style: no control carries a
+// style sheet, which would also spill into its popups.
+void FormsLookTest::noStyleSheets()
+{
+    QVERIFY(qApp->styleSheet().isEmpty());
+    showEntry();
+    forms->haberesForm().ShowReceipt(fx::twelveRowReceipt());
+    for (QWidget *form : {static_cast<QWidget *>(&entry()), &adv(), static_cast<QWidget *>(&forms->haberesForm()),
+                          static_cast<QWidget *>(&forms->errorForm())}) {
+        QList<QWidget *> all = form->findChildren<QWidget *>();
+        all.prepend(form);
+        for (QWidget *w : all) {
+            QVERIFY2(w->styleSheet().isEmpty(), qPrintable(w->objectName()));
+            QCOMPARE(w->style(), QApplication::style());
+        }
+    }
+}
+
+// Right-clicking a text box of any form opens Qt's menu in Spanish, drawn as
+// the desktop draws menus, not in the box's colours.
+void FormsLookTest::contextMenus_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QColor>("boxColour");
+    QTest::newRow("ingreso.Docente") << "ingreso"
+                                     << "Docente" << QColor(0xC0, 0xFF, 0xC0);
+    QTest::newRow("ingreso.porcantig") << "ingreso"
+                                       << "porcantig" << QColor(0xC0, 0xFF, 0xC0);
+    QTest::newRow("ingreso.zona") << "ingreso"
+                                  << "zona" << QColor(0xC0, 0xFF, 0xC0);
+    QTest::newRow("advertencia.codcargo") << "advertencia"
+                                          << "codcargo" << QColor(0xC0, 0xFF, 0xC0);
+    QTest::newRow("advertencia.cargox") << "advertencia"
+                                        << "cargox" << QColor(0x80, 0xFF, 0x80);
+    QTest::newRow("Haberes.Text11") << "Haberes"
+                                    << "Text11" << QColor(Qt::white);
+    QTest::newRow("Haberes.punbasicos") << "Haberes"
+                                        << "punbasicos" << QColor(Qt::white);
+}
+
+void FormsLookTest::contextMenus()
+{
+    QFETCH(QString, form);
+    QFETCH(QString, box);
+    QFETCH(QColor, boxColour);
+    showEntry();
+    QWidget *f = &entry();
+    if (form == QLatin1String("advertencia")) {
+        click(entry(), "cargo");
+        f = &adv();
+    } else if (form == QLatin1String("Haberes")) {
+        f = &receipt(fx::twelveRowReceipt());
+    }
+    QWidget *target = f->findChild<QWidget *>(box);
+    QVERIFY(target);
+    if (auto *combo = qobject_cast<QComboBox *>(target))
+        target = combo->lineEdit();
+    auto *edit = qobject_cast<QLineEdit *>(target);
+    QVERIFY(edit);
+    QCOMPARE(edit->palette().color(QPalette::Base), boxColour);
+
+    const QPoint at = edit->rect().center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, edit->mapToGlobal(at));
+    QApplication::sendEvent(edit, &event);
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QVERIFY(menu);
+    const auto closeMenu = qScopeGuard([menu] { menu->close(); });
+
+    const QStringList spanish = {QStringLiteral("Deshacer"),        QStringLiteral("Rehacer"), QStringLiteral("Cortar"),
+                                 QStringLiteral("Copiar"),          QStringLiteral("Pegar"),   QStringLiteral("Borrar"),
+                                 QStringLiteral("Seleccionar todo")};
+    QStringList shown;
+    for (QAction *action : menu->actions()) {
+        if (action->isSeparator())
+            continue;
+        const QString text = action->text().section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&'));
+        QVERIFY2(spanish.contains(text), qPrintable(QStringLiteral("not Spanish: ") + action->text()));
+        shown << text;
+    }
+    QVERIFY(shown.contains(QStringLiteral("Copiar")));
+    QVERIFY(shown.contains(QStringLiteral("Seleccionar todo")));
+
+    // The desktop's palette and font, not the box's.
+    const QPalette desktop = QApplication::palette(menu);
+    for (QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::Button, QPalette::WindowText,
+                                     QPalette::Text, QPalette::ButtonText})
+        QCOMPARE(menu->palette().color(role), desktop.color(role));
+    QCOMPARE(menu->font(), QApplication::font(menu));
+    // On screen, too: no pixel of the menu has the box's colour (where the
+    // box has a colour of its own, not the desktop's white).
+    if (boxColour != desktop.color(QPalette::Base)) {
+        const QImage drawn = menu->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int boxColoured = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                boxColoured += drawn.pixelColor(x, y) == boxColour ? 1 : 0;
+        QCOMPARE(boxColoured, 0);
+    }
+}
+
+// Qt's standard buttons read in Spanish: the refusal notice's button.
+void FormsLookTest::refusalButtonIsSpanish()
+{
+    showEntry();
+    click(entry(), "horasmedio");
+    type(entry(), "numerohorasmed", QStringLiteral("veinte"));
+    click(entry(), "Command1");
+    auto *box = entry().findChild<QMessageBox *>(QStringLiteral("refusal"));
+    QVERIFY(box);
+    QVERIFY(box->isVisible());
+    QAbstractButton *ok = box->button(QMessageBox::Ok);
+    QVERIFY(ok);
+    QCOMPARE(ok->text().remove(QLatin1Char('&')), QStringLiteral("Aceptar"));
+}
+
+// The PDF fall-back asks for a file with Qt's dialog where the desktop has none of its own.
+void FormsLookTest::fileDialogIsSpanish()
+{
+    QFileDialog dialog(nullptr, QStringLiteral("Guardar el recibo como PDF"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    QStringList buttons;
+    for (QDialogButtonBox *row : dialog.findChildren<QDialogButtonBox *>())
+        for (QAbstractButton *b : row->buttons())
+            buttons << b->text().remove(QLatin1Char('&'));
+    QVERIFY2(buttons.contains(QStringLiteral("Guardar")), qPrintable(buttons.join(QLatin1Char(','))));
+    QVERIFY2(buttons.contains(QStringLiteral("Cancelar")), qPrintable(buttons.join(QLatin1Char(','))));
+    auto *lookIn = dialog.findChild<QLabel *>(QStringLiteral("lookInLabel"));
+    QVERIFY(lookIn);
+    QCOMPARE(lookIn->text(), QStringLiteral("Ver en:"));
+}
+
+// A combo box's list keeps the box's colours, its scroll bars are the desktop's.
+void FormsLookTest::comboListScrollBars_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::newRow("cargox") << "cargox";
+    QTest::newRow("zona") << "zona";
+}
+
+void FormsLookTest::comboListScrollBars()
+{
+    QFETCH(QString, box);
+    showEntry();
+    QWidget *form = &entry();
+    if (box == QLatin1String("cargox")) {
+        click(entry(), "cargo");
+        form = &adv();
+    }
+    auto *combo = form->findChild<QComboBox *>(box);
+    QVERIFY(combo);
+    combo->showPopup();
+    const auto closeList = qScopeGuard([combo] { combo->hidePopup(); });
+    QAbstractItemView *list = combo->view();
+    QVERIFY(list->isVisible());
+    QCOMPARE(list->palette().color(QPalette::Base), combo->palette().color(QPalette::Base));
+    const QPalette desktop = QApplication::palette();
+    for (QScrollBar *bar : list->window()->findChildren<QScrollBar *>()) {
+        for (QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::Button, QPalette::Light,
+                                         QPalette::Dark, QPalette::Shadow, QPalette::WindowText})
+            QCOMPARE(bar->palette().color(role), desktop.color(role));
+    }
+    if (box == QLatin1String("cargox"))
+        QVERIFY(list->verticalScrollBar()->isVisible()); // 311 names need one
+}
+
+// A tool tip is the desktop's, whatever the colours of the control it explains.
+void FormsLookTest::toolTips()
+{
+    showEntry();
+    click(entry(), "cargo");
+    QWidget *code = ctl(adv(), "codcargo");
+    const QPoint at = code->rect().center();
+    QHelpEvent help(QEvent::ToolTip, at, code->mapToGlobal(at));
+    QApplication::sendEvent(code, &help);
+    QWidget *tip = nullptr;
+    QVERIFY(QTest::qWaitFor([&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->inherits("QTipLabel") && w->isVisible())
+                tip = w;
+        return tip != nullptr;
+    }));
+    QCOMPARE(static_cast<QLabel *>(tip)->text(), code->toolTip());
+    QCOMPARE(tip->palette().color(QPalette::ToolTipBase), QToolTip::palette().color(QPalette::ToolTipBase));
+    QCOMPARE(tip->palette().color(QPalette::ToolTipText), QToolTip::palette().color(QPalette::ToolTipText));
+    QCOMPARE(tip->font(), QToolTip::font());
+    QToolTip::hideText();
 }
 
 QTEST_MAIN(FormsLookTest)
