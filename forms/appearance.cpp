@@ -1,5 +1,6 @@
 #include "appearance.h"
 
+#include "accessibility.h"
 #include "formsstyle.h"
 
 #include <QApplication>
@@ -39,6 +40,7 @@ void installAppearance()
     installFontSubstitutes();
     installSpanishTexts();
     QApplication::setStyle(new FormsStyle);
+    installAccessibility();
     initFormsResources();
 }
 

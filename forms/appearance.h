@@ -15,8 +15,9 @@ bool installSpanishTexts();
 // Everything the forms need from the application, in one call made once,
 // after QApplication exists, by the program, the tests and the benchmarks:
 // font substitutes, Qt's Spanish texts, the forms' style (Fusion, which
-// honours the forms' colours on every desktop, with the forms' own shapes)
-// and the forms' images.
+// honours the forms' colours on every desktop, with the forms' own shapes),
+// the receipt's lines as separators for assistive technology, and the
+// forms' images.
 void installAppearance();
 
 } // namespace pagarel::forms

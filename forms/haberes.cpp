@@ -176,6 +176,12 @@ void Haberes::buildControlArrays()
         line->lower();
         Line3_[i] = line;
     }
+    // A screen reader reads the frame in the order of its children: the
+    // heading, the rows (each code, detail, concept, amount), then the totals,
+    // which the layout file lists before the rows.
+    for (QWidget *w : std::initializer_list<QWidget *>{ui_->Label15, ui_->thaberes, ui_->Label16, ui_->tdescuentos,
+                                                       ui_->Label17, ui_->liquido})
+        w->raise();
 }
 
 void Haberes::setPositionBoxes(const QString &numcargo, const QString &punbasicos, const QString &proljor,
@@ -206,6 +212,8 @@ void Haberes::ShowReceipt(const pagarel::Receipt &receipt)
     ui_->numcargo->setText(toQString(receipt.numcargo));
     ui_->punbasicos->setText(toQString(receipt.punbasicos));
     setCarsel(toQString(receipt.carsel));
+    // The box is named by the caption above it: a code or a number of hours.
+    ui_->numcargo->setAccessibleName(ui_->Label11->text());
     for (QWidget *w : {static_cast<QWidget *>(ui_->Label2), static_cast<QWidget *>(ui_->Label14),
                        static_cast<QWidget *>(ui_->Label20), static_cast<QWidget *>(ui_->Label21),
                        static_cast<QWidget *>(ui_->compbas), static_cast<QWidget *>(ui_->proljor),

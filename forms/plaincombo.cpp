@@ -16,4 +16,10 @@ void makeTypingChooseNothing(QComboBox *box)
     }
 }
 
+void nameTextPartAfterBox(QComboBox *box)
+{
+    if (QLineEdit *edit = box->lineEdit())
+        edit->setAccessibleName(box->accessibleName());
+}
+
 } // namespace pagarel::forms

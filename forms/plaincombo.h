@@ -10,4 +10,8 @@ namespace pagarel::forms {
 // leaving the field).
 void makeTypingChooseNothing(QComboBox *box);
 
+// The text part of an editable combo box is what has the keyboard, and what a
+// screen reader announces; it carries the box's name.
+void nameTextPartAfterBox(QComboBox *box);
+
 } // namespace pagarel::forms
