@@ -5,9 +5,10 @@ namespace pagarel::forms
 
 // What assistive technology is told where Qt's own guess does not fit the
 // forms: the receipt's ruling lines are separators, which screen readers pass
-// over, and a text inside a captioned frame is named by its own text, even
-// an empty one, not by the frame's caption. Call once, after QApplication
-// exists.
+// over; a text inside a captioned frame is named by its own text, even an
+// empty one, not by the frame's caption; and options and push-button-look
+// check boxes switched by assistive technology are clicked, so that the
+// forms' handlers run. Call once, after QApplication exists.
 void installAccessibility();
 
 } // namespace pagarel::forms

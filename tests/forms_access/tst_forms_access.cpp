@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <memory>
@@ -95,6 +96,8 @@ private slots:
     void tabChain_data();
     void tabChain();
     void arrowsChooseWithinAnOptionGroup();
+    void assistiveTechnologyClicks_data();
+    void assistiveTechnologyClicks();
     void receiptReadsRowByRow();
 };
 
@@ -321,6 +324,45 @@ void FormsAccessTest::arrowsChooseWithinAnOptionGroup()
     QAccessibleInterface *option = accessible(ctl(entry(), QStringLiteral("Option4")));
     QVERIFY(option->state().checked);
     QVERIFY(!accessible(ctl(entry(), QStringLiteral("Option3")))->state().checked);
+}
+
+// Assistive technology switches an option or a push-button-look check box
+// through its one action, which clicks it: the form answers as to a click.
+void FormsAccessTest::assistiveTechnologyClicks_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("shows"); // a control that the click makes visible
+    QTest::newRow("Cargo opens the selection form") << "cargo"
+                                                    << "advertencia";
+    QTest::newRow("Hs. N. Medio shows the hours") << "horasmedio"
+                                                  << "numerohorasmed";
+    QTest::newRow("Entre 7 y 10 años sets 40 %") << "Option5"
+                                                 << "";
+    QTest::newRow("Transporte shows the km box") << "transporte"
+                                                 << "cantkm";
+}
+
+void FormsAccessTest::assistiveTechnologyClicks()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, shows);
+    auto *button = ctl<QAbstractButton>(entry(), control);
+    QAccessibleInterface *a = accessible(button);
+    QAccessibleActionInterface *actions = a->actionInterface();
+    QVERIFY(actions);
+    QCOMPARE(actions->actionNames().value(0), QAccessibleActionInterface::toggleAction());
+    QVERIFY(!a->state().checked);
+    QSignalSpy clicked(button, &QAbstractButton::clicked);
+    actions->doAction(QAccessibleActionInterface::toggleAction());
+    QCOMPARE(clicked.count(), 1);
+    QVERIFY(button->isChecked());
+    QVERIFY(a->state().checked);
+    if (shows == QLatin1String("advertencia"))
+        QVERIFY(forms->hasAdvertencia() && adv().isVisible());
+    else if (!shows.isEmpty())
+        QVERIFY(ctl(entry(), shows)->isVisible());
+    else
+        QCOMPARE(ctl<QLineEdit>(entry(), QStringLiteral("porcantig"))->text(), QStringLiteral("40 %"));
 }
 
 // The receipt frame, child by child as a screen reader walks it: the
