@@ -23,8 +23,10 @@ constexpr Look kHeading{rgb(0x80FF80), kInherited, arial(9, kBold)};
 constexpr Look kField{rgb(0xC0FFC0), rgb(0x0000C0), arial(9.75, kBold), Shape::Sunken};
 constexpr Look kCommand{rgb(0x00C000), kInherited, arial(12, kBold), Shape::Raised};
 
+// The form itself: its background and the font of every control without one of its own.
+constexpr Look kForm{rgb(0xFFC080), kInherited, sansSerif(8.25)};
+
 constexpr ControlLook kLook[] = {
-    {"advertencia", {rgb(0xFFC080), kInherited, sansSerif(8.25)}},
     {"Label2", {rgb(0x00C000), rgb(0x000080), sansSerif(12, kBold)}},
     {"Label1", kHeading},
     {"Label3", kHeading},
@@ -51,6 +53,7 @@ advertencia::advertencia(FormSet &forms, QWidget *parent)
                           Qt::WindowCloseButtonHint),
       forms_(forms)
 {
+    look::dress(this, kForm);
     ui.setupUi(this);
     look::apply(this, kLook);
     setFixedSize(size());

@@ -13,8 +13,10 @@ namespace
 using namespace look;
 
 // Colours (background / text), fonts and shapes.
+// The form itself: its background and the font of every control without one of its own.
+constexpr Look kForm{rgb(0xFF8000), kInherited, sansSerif(8.25)};
+
 constexpr ControlLook kLook[] = {
-    {"error", {rgb(0xFF8000), kInherited, sansSerif(8.25)}},
     {"Label1", {desktop(QPalette::Base), rgb(0x008000), arial(14.25, kBold)}},
     {"Aceptar", {rgb(0x00FF00), kInherited, arial(14.25, kBold), Shape::Raised}},
 };
@@ -24,6 +26,7 @@ constexpr ControlLook kLook[] = {
 error::error(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
+    look::dress(this, kForm);
     ui.setupUi(this);
     look::apply(this, kLook);
     setFixedSize(size());

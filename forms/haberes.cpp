@@ -33,8 +33,10 @@ constexpr Look kTotal{kInherited, kInherited, sansSerif(9.75, kBold)};
 constexpr Look kBoxCaption{desktop(QPalette::HighlightedText), kInherited, sansSerif(9.75)};
 constexpr Look kWhiteBox{rgb(0xFFFFFF), desktop(QPalette::WindowText), sansSerif(9.75)};
 
+// The form itself: its background and the font of every control without one of its own.
+constexpr Look kForm{rgb(0x008080), kInherited, sansSerif(8.25)};
+
 constexpr ControlLook kLook[] = {
-    {"Haberes", {rgb(0x008080), kInherited, sansSerif(8.25)}},
     {"sosten", {rgb(0xC0FFC0), kInherited, kFormFont, Shape::Sheet}},
     {"Label18", kText},
     {"docente", kText},
@@ -137,6 +139,7 @@ QLabel *makeCell(QWidget *frame, const CellColumn &column, int index, int slot)
 Haberes::Haberes(FormSet &forms, QWidget *parent)
     : QWidget(parent), forms_(forms), ui_(std::make_unique<Ui::Haberes>()), hooks_(systemPrintHooks())
 {
+    look::dress(this, kForm);
     ui_->setupUi(this);
     look::apply(this, kLook);
     // Closing the receipt never ends the program; it goes back to data entry.

@@ -35,8 +35,10 @@ constexpr Look kBracket{rgb(0x80FF80), rgb(0x000080), arial(8.25), Shape::Raised
 constexpr Look kCommand{rgb(0xFF8000), kInherited, arial(12, kBold), Shape::Raised};
 constexpr Look kCredit{rgb(0x000080), rgb(0xFFFFFF), sansSerif(9.75, kBold)};
 
+// The form itself: its background and the font of every control without one of its own.
+constexpr Look kForm{rgb(0xC04000), kInherited, arial(8.25)};
+
 constexpr ControlLook kLook[] = {
-    {"ingreso", {rgb(0xC04000), kInherited, arial(8.25)}},
     {"Label5", {rgb(0xC0FFC0), rgb(0x0000C0), arial(9.75, kBold)}},
     {"Docente", {rgb(0xC0FFC0), rgb(0x000080), sansSerif(9.75), Shape::Sunken}},
     {"Label9", {rgb(0xFFFFFF), rgb(0x0000FF), arial(12, kBold)}},
@@ -134,6 +136,7 @@ ingreso::ingreso(FormSet &forms, QWidget *parent)
                           Qt::WindowCloseButtonHint),
       forms_(forms)
 {
+    look::dress(this, kForm);
     ui.setupUi(this);
     look::apply(this, kLook);
     setFixedSize(size());

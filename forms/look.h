@@ -9,6 +9,7 @@
 // palette.
 
 #include <QPalette>
+#include <QPixmap>
 #include <QRgb>
 
 #include <cstdint>
@@ -82,9 +83,16 @@ struct ControlLook {
     Look look;
 };
 
-// Applies a form's table to the form and its controls. Every name must be
-// the form's or one of its controls'.
+// Applies a form's table to its controls, once the layout file has made
+// them, and gives each label that names a picture in the layout file (the
+// dynamic property "picture") its picture. Every name must be a control's.
+// The form's own look goes on before its controls are made (dress), so that
+// they are born with its font.
 void apply(QWidget *form, std::span<const ControlLook> table);
+
+// One of the forms' pictures: a PNG file in the resources, drawn one pixel
+// for one; on a denser screen its "@2x" sibling.
+QPixmap picture(const QString &path);
 
 // Dresses one control (used for controls made in code, and for the table).
 void dress(QWidget *control, const Look &look);
