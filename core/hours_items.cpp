@@ -29,8 +29,7 @@ bool hoursItems(RunContext &ctx)
     r.carsel.assign(medio ? "Horas de nivel medio" : "Horas de nivel superior");
     r.panelShown = false;
 
-    ctx.append("001", text, medio ? "Hs. N. Medio" : "Hs. N. Superior", Column::Earnings, ctx.a.basicAmount,
-               Item::HoursBasic, exact);
+    ctx.append(medio ? kHoursMedioRow : kHoursSuperiorRow, text, ctx.a.basicAmount, exact);
     return true;
 }
 

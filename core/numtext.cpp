@@ -67,10 +67,31 @@ double roundHalfEven(double x)
     return std::nearbyint(x);
 }
 
+// Nearly every field holds a few plain digits ("1500", "0", "12"): read them
+// in one pass; anything else takes the general path.
+bool plainDigits(std::string_view text, std::uint64_t &value)
+{
+    if (text.empty() || text.size() > 15)
+        return false;
+    std::uint64_t v = 0;
+    for (char c : text) {
+        const auto d = static_cast<unsigned>(c - '0');
+        if (d > 9)
+            return false;
+        v = v * 10 + d;
+    }
+    value = v;
+    return true;
+}
+
 } // namespace
 
 ParseStatus parseDouble(std::string_view text, std::string_view sep, double &out)
 {
+    if (std::uint64_t plain = 0; plainDigits(text, plain)) {
+        out = static_cast<double>(plain); // exact below 2^53
+        return ParseStatus::Ok;
+    }
     Lexed lx;
     if (!lex(text, sep, lx))
         return ParseStatus::NotANumber;
@@ -113,6 +134,12 @@ ParseStatus parseDouble(std::string_view text, std::string_view sep, double &out
 
 ParseStatus parseInt16(std::string_view text, std::string_view sep, std::int16_t &out)
 {
+    if (std::uint64_t plain = 0; plainDigits(text, plain)) {
+        if (plain > 32767)
+            return ParseStatus::OutOfRange;
+        out = static_cast<std::int16_t>(plain);
+        return ParseStatus::Ok;
+    }
     double v = 0;
     if (auto st = parseDouble(text, sep, v); st != ParseStatus::Ok)
         return st;
@@ -125,6 +152,12 @@ ParseStatus parseInt16(std::string_view text, std::string_view sep, std::int16_t
 
 ParseStatus parseUInt8(std::string_view text, std::string_view sep, std::uint8_t &out)
 {
+    if (std::uint64_t plain = 0; plainDigits(text, plain)) {
+        if (plain > 255)
+            return ParseStatus::OutOfRange;
+        out = static_cast<std::uint8_t>(plain);
+        return ParseStatus::Ok;
+    }
     double v = 0;
     if (auto st = parseDouble(text, sep, v); st != ParseStatus::Ok)
         return st;
