@@ -204,20 +204,29 @@ ParseStatus parseMoney(std::string_view text, std::string_view sep, Money &out)
     return ParseStatus::Ok;
 }
 
-std::string formatDouble(double value, std::string_view sep, int significantDigits)
+std::size_t formatDouble(char *out, double value, std::string_view sep, int significantDigits)
 {
     if (value == 0.0)
         value = 0.0; // drops the sign of negative zero
     char buf[64];
     const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, significantDigits);
-    std::string out;
-    out.reserve(static_cast<std::size_t>(res.ptr - buf) + sep.size());
-    for (const char *p = buf; p != res.ptr; ++p) {
-        if (*p == '.')
-            out.append(sep);
-        else
-            out.push_back(*p);
+    const auto n = static_cast<std::size_t>(res.ptr - buf);
+    char *p = out;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (buf[i] != '.') {
+            *p++ = buf[i];
+            continue;
+        }
+        for (char c : sep)
+            *p++ = c;
     }
+    return static_cast<std::size_t>(p - out);
+}
+
+std::string formatDouble(double value, std::string_view sep, int significantDigits)
+{
+    std::string out(kMaxDoubleText + sep.size(), '\0');
+    out.resize(formatDouble(out.data(), value, sep, significantDigits));
     return out;
 }
 
