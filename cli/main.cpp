@@ -1,6 +1,7 @@
 // pagarel-cli: the pay run from the command line, one request or a stream.
 
 #include "catalogue.h"
+#include "pdf_output.h"
 #include "request.h"
 
 #include <QCommandLineParser>
@@ -46,8 +47,9 @@ void appendError(std::string &out, std::string_view field, std::string_view mess
 }
 
 // Answers one request into out; returns its exit status.
-int answer(const QByteArray &json, const QLocale &systemLocale, std::string &out, bool asJson)
+int answer(const QByteArray &json, const QLocale &systemLocale, std::string &out, bool asJson, PdfOutput &pdf)
 {
+    pdf.nextLine();
     Request req;
     QString error;
     if (!parseRequest(json, systemLocale, req, error)) {
@@ -71,6 +73,7 @@ int answer(const QByteArray &json, const QLocale &systemLocale, std::string &out
         appendReceiptJson(out, receipt);
     else
         out += receiptText(receipt);
+    pdf.addPage(receipt, req.cargo, out, asJson);
     return Receipt_;
 }
 
@@ -103,7 +106,7 @@ QByteArray readAll(int fd)
 
 // One answer line per request line, written as soon as the lines at hand are
 // done, so that a caller feeding one line at a time gets its answer at once.
-int streamLines(int fd, const QLocale &systemLocale)
+int streamLines(int fd, const QLocale &systemLocale, PdfOutput &pdf)
 {
     int status = 0;
     std::string pending;
@@ -112,7 +115,7 @@ int streamLines(int fd, const QLocale &systemLocale)
     auto handle = [&](std::string_view line) {
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
-        if (answer(QByteArray::fromRawData(line.data(), qsizetype(line.size())), systemLocale, out, true) ==
+        if (answer(QByteArray::fromRawData(line.data(), qsizetype(line.size())), systemLocale, out, true, pdf) ==
             Malformed)
             status = Malformed;
         out.push_back('\n');
@@ -149,7 +152,11 @@ int streamLines(int fd, const QLocale &systemLocale)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // A GUI application object when pages are asked for, from the PDF module.
+    const std::unique_ptr<QCoreApplication> application = createApplication(argc, argv);
+    if (!application)
+        return kPageNotWritten;
+    QCoreApplication &app = *application;
     QCoreApplication::setApplicationName(QStringLiteral("pagarel-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(PAGAREL_VERSION));
 
@@ -162,6 +169,7 @@ int main(int argc, char **argv)
                                    QStringLiteral("Una solicitud por línea; una respuesta JSON por línea."));
     const QCommandLineOption cargos(QStringLiteral("cargos"), QStringLiteral("Lista el catálogo de cargos."));
     parser.addOptions({json, jsonl, cargos});
+    PdfOutput pdf(parser);
     parser.addPositionalArgument(QStringLiteral("ARCHIVO"), QStringLiteral("Solicitud a leer; - o nada: la entrada estándar."),
                                  QStringLiteral("[ARCHIVO|-]"));
     if (!parser.parse(app.arguments())) {
@@ -178,6 +186,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "pagarel-cli: uso: pagarel-cli [--json|--jsonl] [ARCHIVO|-] | --cargos\n");
         return Malformed;
     }
+    if (const int status = pdf.configure(parser, parser.isSet(jsonl), parser.isSet(cargos)))
+        return status;
 
     if (parser.isSet(cargos)) {
         std::string out;
@@ -196,16 +206,17 @@ int main(int argc, char **argv)
 
     const QLocale systemLocale = QLocale::system();
     const int fd = openInput(args.isEmpty() ? QString() : args.first());
+    pdf.setInput(fd);
     if (parser.isSet(jsonl))
-        return streamLines(fd, systemLocale);
+        return pdf.finish(streamLines(fd, systemLocale, pdf));
 
     std::string out;
-    const int status = answer(readAll(fd), systemLocale, out, parser.isSet(json));
+    const int status = answer(readAll(fd), systemLocale, out, parser.isSet(json), pdf);
     if (parser.isSet(json) || status != Receipt_) {
         out.push_back('\n');
         writeAll(status == Receipt_ || parser.isSet(json) ? STDOUT_FILENO : STDERR_FILENO, out);
     } else {
         writeAll(STDOUT_FILENO, out);
     }
-    return status;
+    return pdf.finish(status);
 }
