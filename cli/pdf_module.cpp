@@ -77,6 +77,9 @@ public:
                                   qs(cargo.fullDayText), qs(cargo.tardifText), qs(cargo.complementText));
         form.ShowReceipt(receipt);
         const QByteArray page = form.printPagePdf();
+        // No event loop runs here: hand out what the form queued (repaints of
+        // its window, mostly) so that a long batch does not pile them up.
+        QCoreApplication::sendPostedEvents();
         if (page.isEmpty())
             return {EIO, "no se pudo dibujar la página"};
         const pagarel::forms::FileWrite written = pagarel::forms::writeFileAtomically(
