@@ -174,8 +174,7 @@ void Haberes::askPdfPathWithoutBlocking(const QString &suggestedPath)
     // Replacing a file is confirmed in Spanish below.
     dialog->setOption(QFileDialog::DontConfirmOverwrite);
     const QFileInfo suggested(suggestedPath);
-    QDir().mkpath(suggested.absolutePath());
-    dialog->setDirectory(suggested.absolutePath());
+    dialog->setDirectory(QFileInfo::exists(suggested.absolutePath()) ? suggested.absolutePath() : QDir::homePath());
     dialog->selectFile(suggested.fileName());
     connect(dialog, &QFileDialog::fileSelected, this, [this](QString path) {
         if (!path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
