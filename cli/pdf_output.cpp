@@ -147,7 +147,7 @@ PdfOutput::PdfOutput(QCommandLineParser &parser)
       folder_(QStringLiteral("pdf-dir"),
               QStringLiteral("Con --jsonl: escribe la página de cada recibo en CARPETA (la crea si hace falta), "
                              "con el número de línea y el nombre del docente, como 00017-Perez_Ana_Maria.pdf, "
-                             "y agrega \"pdf\" con ese camino a la respuesta de la línea."),
+                             "y agrega \"pdf\" con la ruta del archivo a la respuesta de la línea."),
               QStringLiteral("CARPETA")),
       replace_(QStringLiteral("sobrescribir"),
                QStringLiteral("Reemplaza los PDF que ya existan. Sin esta opción un archivo existente no se toca: "
