@@ -81,9 +81,8 @@ int pageCount(const QString &pdf)
     return -1;
 }
 
-QImage pageImage(const QString &pdf)
+QImage pageImage(const QString &pdf, const QString &base)
 {
-    const QString base = pdf + QStringLiteral("-page");
     if (!run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(kDpi), QStringLiteral("-png"),
                                           QStringLiteral("-singlefile"), pdf, base}))
         return {};
@@ -229,9 +228,9 @@ private slots:
 
         for (const QString &pdf : {printed, saved, fromCli})
             QCOMPARE(pageCount(pdf), 1);
-        const QImage paper = pageImage(printed);
-        const QImage file = pageImage(saved);
-        const QImage command = pageImage(fromCli);
+        const QImage paper = pageImage(printed, dir.filePath(QStringLiteral("printed")));
+        const QImage file = pageImage(saved, dir.filePath(QStringLiteral("saved")));
+        const QImage command = pageImage(fromCli, dir.filePath(QStringLiteral("cli")));
         QVERIFY(!paper.isNull() && !file.isNull() && !command.isNull());
         const QString keep = QStringLiteral(PAGAREL_PRINT_PNG_DIR);
         QDir().mkpath(keep);
