@@ -65,8 +65,10 @@ public:
         // A file that is there stays, so there is no page to draw. (The write
         // below would refuse it too, should one appear meanwhile.)
         struct stat st;
-        if (!replace && ::lstat(path.c_str(), &st) == 0)
-            return {EEXIST, pagarel::forms::fileErrorReason(EEXIST, {}).toStdString()};
+        if (::lstat(path.c_str(), &st) == 0 && (S_ISDIR(st.st_mode) || !replace)) {
+            const int error = S_ISDIR(st.st_mode) ? EISDIR : EEXIST;
+            return {error, pagarel::forms::fileErrorReason(error, {}).toStdString()};
+        }
         if (!app_->forms)
             app_->forms = std::make_unique<FormSet>();
         pagarel::forms::Haberes &form = app_->forms->haberesForm();

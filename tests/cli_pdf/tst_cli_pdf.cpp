@@ -152,6 +152,7 @@ private slots:
     void noPageWithoutAReceipt_data();
     void noPageWithoutAReceipt();
     void existingFileStays();
+    void aFolderIsNoFile();
     void streamNamesEachPage();
     void streamNeverOverwritesWithoutBeingTold();
     void folderIsMadeWhenMissing();
@@ -389,6 +390,21 @@ void TestCliPdf::existingFileStays()
     QVERIFY(contents(pdf).startsWith("%PDF-"));
     QCOMPARE(pdfPages(pdf), 1);
     QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("recibo.pdf")}); // no temporary file left
+}
+
+void TestCliPdf::aFolderIsNoFile()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("recibo.pdf"));
+    QVERIFY(QDir().mkpath(folder));
+    for (const QStringList &replace : {QStringList{}, QStringList{QStringLiteral("--sobrescribir")}}) {
+        const Run r = runCli(QStringList{QStringLiteral("--pdf"), folder} + replace, request(QStringLiteral("Ruiz")));
+        QCOMPARE(r.exitCode, 3);
+        QVERIFY2(r.err.contains("ese nombre es el de una carpeta") && !r.err.contains("--sobrescribir"),
+                 r.err.constData());
+        QVERIFY(QFileInfo(folder).isDir());
+        QCOMPARE(filesIn(dir.path()), QStringList());
+    }
 }
 
 void TestCliPdf::streamNamesEachPage()
