@@ -7,14 +7,17 @@
 #include "appearance.h"
 #include "formset.h"
 #include "haberes.h"
+#include "ingreso.h"
 #include "receipt_fixtures.h"
 #include "receipt_text.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPageSize>
@@ -105,7 +108,7 @@ public:
         if (::pipe(fds) != 0)
             return QStringLiteral("no pipe");
         xvfb_ = spawn(
-            {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, fds[1]);
+            {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1920x1200x24", "-nolisten", "tcp"}, fds[1]);
         ::close(fds[1]);
         char buf[32] = {};
         ssize_t n = 0;
@@ -281,6 +284,61 @@ private slots:
         QCOMPARE(openPopup()->objectName(), QStringLiteral("menuRecibo"));
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
         QVERIFY(QTest::qWaitFor([] { return openPopup() == nullptr; }, 5000));
+    }
+
+    void fileDialogLeavesTheOtherFormsUsable()
+    {
+        // The data-entry form beside the receipt, as a user would arrange them.
+        // Side by side: the receipt on the left, the data-entry form on the right.
+        QWidget &entry = forms_->ingresoForm();
+        entry.move(1000, 40);
+        entry.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&entry));
+        form_->move(0, 0);
+        QVERIFY(QTest::qWaitFor([&] { return form_->frameGeometry().right() < entry.frameGeometry().left(); }, 5000));
+        form_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form_));
+
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+s")}));
+        QFileDialog *dialog = nullptr;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                dialog = form_->findChild<QFileDialog *>(QStringLiteral("dialogoPdf"));
+                return dialog && dialog->isVisible();
+            },
+            5000));
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        QTest::qWait(300);
+        const QString folder = QStringLiteral(PAGAREL_SCREENSHOT_DIR);
+        QDir().mkpath(folder);
+        QVERIFY(QGuiApplication::primaryScreen()->grabWindow(0).save(
+            QDir(folder).filePath(QStringLiteral("haberes-save-dialog-x11.png"))));
+
+        // A real click on the data-entry form goes through.
+        auto *iosper = entry.findChild<QAbstractButton *>(QStringLiteral("Iosper"));
+        QVERIFY(iosper);
+        const bool wasOn = iosper->isChecked();
+        pointAt(iosper, iosper->rect().center());
+        QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
+        QVERIFY2(QTest::qWaitFor([&] { return iosper->isChecked() != wasOn; }, 5000),
+                 "the data-entry form answers while the dialog is open");
+        QVERIFY(dialog->isVisible());
+
+        // Back in the dialog: a name typed and Enter save the page.
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name);
+        pointAt(name, name->rect().center());
+        QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
+        QVERIFY(QTest::qWaitFor([&] { return name->hasFocus(); }, 5000));
+        const QString target = dir_.filePath(QStringLiteral("desde-el-dialogo"));
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a"), QStringLiteral("BackSpace")}));
+        QVERIFY(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"), target}));
+        QVERIFY(QTest::qWaitFor([&] { return name->text() == target; }, 5000));
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+        QVERIFY(QTest::qWaitFor([&] { return QFile::exists(target + QStringLiteral(".pdf")); }, 10000));
+        QFile pdf(target + QStringLiteral(".pdf"));
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        QCOMPARE(pdf.read(5), QByteArray("%PDF-"));
     }
 
     void shortcutsFromTheKeyboard()
