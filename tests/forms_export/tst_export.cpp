@@ -11,10 +11,12 @@
 #include "formset.h"
 #include "haberes.h"
 #include "ingreso.h"
+#include "qtspanish.h"
 #include "receipt_fixtures.h"
 #include "receipt_text.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
@@ -227,6 +229,7 @@ private slots:
     {
         QStandardPaths::setTestModeEnabled(true);
         pagarel::forms::installAppearance();
+        pagarel::forms::installQtSpanish();
         QVERIFY(dir_.isValid());
     }
 
@@ -597,6 +600,10 @@ private slots:
         QCOMPARE(QFileInfo(dialog->selectedFiles().value(0)).fileName(),
                  QStringLiteral("recibo-%1.pdf").arg(QDate::currentDate().toString(Qt::ISODate)));
         QCOMPARE(dialog->labelText(QFileDialog::Accept), QStringLiteral("Guardar"));
+        // Qt's own words in it are Spanish too (with Debian's Qt translations installed).
+        auto *files = dialog->findChild<QAbstractItemView *>(QStringLiteral("treeView"));
+        QVERIFY(files);
+        QCOMPARE(files->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Nombre"));
 
         // The data-entry form takes clicks meanwhile; the receipt form does not.
         auto *iosper = entry.findChild<QAbstractButton *>(QStringLiteral("Iosper"));

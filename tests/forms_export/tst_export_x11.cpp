@@ -8,6 +8,7 @@
 #include "formset.h"
 #include "haberes.h"
 #include "ingreso.h"
+#include "qtspanish.h"
 #include "receipt_fixtures.h"
 #include "receipt_text.h"
 
@@ -196,6 +197,7 @@ private slots:
             QSKIP(qPrintable(skipReason));
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
         pagarel::forms::installAppearance();
+        pagarel::forms::installQtSpanish();
         QVERIFY(dir_.isValid());
     }
 
