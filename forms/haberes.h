@@ -64,6 +64,8 @@ public:
     // with the form dressed for paper for the time it takes. False when the
     // printer refused the page.
     bool renderPrintPage(QPrinter &printer);
+    // The same page for a file: the form's colours stay as they were, since
+    // only a print turns the form lighter.
     bool renderPrintPage(QPdfWriter &pdf);
 
     // The page "Imprimir" prints, as a one-page A4 PDF document with its fonts
