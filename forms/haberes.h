@@ -71,9 +71,6 @@ public:
     // The page "Imprimir" prints, as a one-page A4 PDF document with its fonts
     // embedded; empty when it could not be drawn.
     QByteArray printPagePdf();
-    // Writes printPagePdf() to path, replacing a file there. Empty on success,
-    // otherwise the Spanish message the form shows.
-    QString savePdfFile(const QString &path);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -104,6 +101,9 @@ private:
     void copyAsText();
     void askPdfPathWithoutBlocking(const QString &suggestedPath);
     void writePdf(QString path);
+    // Writes printPagePdf() to path, replacing a file there. Empty on success,
+    // otherwise the Spanish message the form shows.
+    QString savePdfFile(const QString &path);
 
     static constexpr int kSlots = 27;
 
