@@ -3,6 +3,7 @@
 #include "appearance.h"
 #include "formset.h"
 #include "ingreso.h"
+#include "qtspanish.h"
 
 #include <QApplication>
 
@@ -12,6 +13,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Pagarel"));
     QApplication::setApplicationDisplayName(QStringLiteral("Pagarel"));
     pagarel::forms::installAppearance();
+    pagarel::forms::installQtSpanish();
 
     // Numbers, dates and times follow the system locale (QLocale::system()).
     pagarel::forms::FormSet forms;

@@ -3,6 +3,7 @@
 #include "answer.h"
 #include "catalogue.h"
 #include "locales.h"
+#include "pdf_output.h"
 #include "receipt_text.h"
 #include "request.h"
 
@@ -52,12 +53,15 @@ void writeAll(int fd, std::string_view s)
 class Answerer
 {
 public:
-    Answerer(const QLocale &systemLocale, Answering how) : parser_(systemLocale), how_(how) {}
+    Answerer(const QLocale &systemLocale, Answering how, PdfOutput &pdf) : parser_(systemLocale), how_(how), pdf_(pdf)
+    {
+    }
 
     // Answers one request (json readable for RequestParser::kPadding bytes
     // past its end) into out; returns its exit status.
     int answer(std::string_view json, OutBuffer &out)
     {
+        pdf_.nextLine();
         if (!parser_.parse(json, request_, error_)) {
             error_.insert(0, "Solicitud mal formada: ");
             fail(out, {}, error_);
@@ -78,6 +82,7 @@ public:
             writeReceiptJson(out, receipt, how_.explanations);
         else
             out.append(receiptText(receipt, how_.explanations));
+        pdf_.addPage(receipt, request_.cargo, out, how_.json);
         return Receipt_;
     }
 
@@ -94,6 +99,7 @@ private:
 
     RequestParser parser_;
     Answering how_;
+    PdfOutput &pdf_;
     Request request_;
     PayOutcome outcome_;
     std::string error_;
@@ -208,7 +214,11 @@ void speakSpanish(QCoreApplication &app)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // A GUI application object when pages are asked for, from the PDF module.
+    const std::unique_ptr<QCoreApplication> application = createApplication(argc, argv);
+    if (!application)
+        return kPageNotWritten;
+    QCoreApplication &app = *application;
     QCoreApplication::setApplicationName(QStringLiteral("pagarel-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(PAGAREL_VERSION));
 
@@ -233,6 +243,7 @@ int main(int argc, char **argv)
     const QCommandLineOption explicar(QStringLiteral("explicar"),
                                       QStringLiteral("Cada renglón y cada total dice cómo se calculó."));
     parser.addOptions({json, jsonl, cargos, explicar});
+    PdfOutput pdf(parser);
     parser.addPositionalArgument(QStringLiteral("ARCHIVO"),
                                  QStringLiteral("Solicitud a leer; - o nada: la entrada estándar."),
                                  QStringLiteral("[ARCHIVO|-]"));
@@ -254,6 +265,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "pagarel-cli: uso: pagarel-cli [--json|--jsonl] [--explicar] [ARCHIVO|-] | --cargos\n");
         return Malformed;
     }
+    if (const int status = pdf.configure(parser, parser.isSet(jsonl), parser.isSet(cargos)))
+        return status;
 
     if (parser.isSet(cargos)) {
         std::string out;
@@ -273,10 +286,11 @@ int main(int argc, char **argv)
     Answering how;
     how.explanations = parser.isSet(explicar);
     how.json = parser.isSet(json) || parser.isSet(jsonl);
-    Answerer answerer(QLocale::system(), how);
+    Answerer answerer(QLocale::system(), how, pdf);
     const int fd = openInput(args.isEmpty() ? QString() : args.first());
+    pdf.setInput(fd);
     if (parser.isSet(jsonl))
-        return streamLines(fd, answerer);
+        return pdf.finish(streamLines(fd, answerer));
 
     InputBuffer in;
     while (in.fill(fd)) {
@@ -289,5 +303,5 @@ int main(int argc, char **argv)
     } else {
         writeAll(STDOUT_FILENO, out.view());
     }
-    return status;
+    return pdf.finish(status);
 }
