@@ -11,7 +11,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pagarel"));
     QApplication::setApplicationDisplayName(QStringLiteral("Pagarel"));
-    pagarel::forms::installAppearance();
+    pagarel::forms::installAppearance(); // Qt's own texts in Spanish too
 
     // Numbers, dates and times follow the system locale (QLocale::system()).
     pagarel::forms::FormSet forms;

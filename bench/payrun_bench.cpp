@@ -2,6 +2,7 @@
 // a short hours receipt.
 
 #include "catalogue.h"
+#include "explain.h"
 #include "paycalculator.h"
 
 #include <benchmark/benchmark.h>
@@ -91,7 +92,7 @@ constexpr std::array<std::string_view, 26> kFullCodes = {
     "029", "1001", "1002", "1003", "1010", "440", "505", "508", "502", "504", "332", "512", "510"};
 constexpr std::array<std::string_view, 5> kShortCodes = {"001", "006", "014", "113", "188"};
 
-// A fresh outcome each time, as the command-line front end runs it.
+// A fresh outcome each time, as a caller that keeps nothing between runs gets it.
 template <class Case> void BM_Run(benchmark::State &state)
 {
     const Case c;
@@ -115,6 +116,25 @@ template <class Case> void BM_RunReuse(benchmark::State &state)
     }
 }
 
+// The run and every line's explanation, as "--explicar" and the receipt's
+// tool tips ask for them.
+void BM_Run26Explained(benchmark::State &state)
+{
+    const FullCase c;
+    const PayCalculator calc(",");
+    PayOutcome out;
+    for (auto _ : state) {
+        calc.run(c.input, c.cargo, out);
+        const Receipt &r = std::get<Receipt>(out);
+        std::size_t length = 0;
+        for (int i = 0; i < r.rowIndex; ++i)
+            length += explainRow(r, i).size();
+        for (Total t : {Total::Earnings, Total::Deductions, Total::Net})
+            length += explainTotal(r, t).size();
+        benchmark::DoNotOptimize(length);
+    }
+}
+
 void BM_Run26(benchmark::State &state)
 {
     BM_Run<FullCase>(state);
@@ -134,6 +154,7 @@ void BM_RunShortReuse(benchmark::State &state)
 
 BENCHMARK(BM_Run26);
 BENCHMARK(BM_Run26Reuse);
+BENCHMARK(BM_Run26Explained);
 BENCHMARK(BM_RunShort);
 BENCHMARK(BM_RunShortReuse);
 

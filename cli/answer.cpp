@@ -2,107 +2,259 @@
 
 #include "explain.h"
 
-namespace pagarel::cli {
+#include <algorithm>
+#include <array>
+#include <optional>
 
-void appendJsonString(std::string &out, std::string_view s)
+namespace pagarel::cli
 {
-    out.push_back('"');
-    std::size_t run = 0; // start of the pending stretch that needs no escaping
-    for (std::size_t i = 0; i < s.size(); ++i) {
+
+void OutBuffer::grow(std::size_t n)
+{
+    const std::size_t wanted = std::max({capacity_ * 2, size_ + n, std::size_t{1} << 16});
+    auto bigger = std::make_unique_for_overwrite<char[]>(wanted);
+    if (size_)
+        std::memcpy(bigger.get(), data_.get(), size_);
+    data_ = std::move(bigger);
+    capacity_ = wanted;
+}
+
+namespace
+{
+
+using Out = OutBuffer;
+
+// Bytes JSON cannot hold as they are: quote, backslash and control characters.
+constexpr std::array<bool, 256> kNeedsEscape = [] {
+    std::array<bool, 256> t{};
+    for (int c = 0; c < 0x20; ++c)
+        t[static_cast<std::size_t>(c)] = true;
+    t['"'] = t['\\'] = true;
+    return t;
+}();
+
+// The longest a text can grow when escaped: every byte as \u00XX.
+constexpr std::size_t escapedBound(std::size_t n)
+{
+    return 6 * n + 2;
+}
+
+// The escaped form of s from byte i on, after the plain bytes before it were copied.
+[[gnu::noinline]] char *escapedRest(char *p, std::string_view s, std::size_t i) noexcept
+{
+    std::size_t run = i; // start of the pending stretch that needs no escaping
+    for (; i < s.size(); ++i) {
         const auto u = static_cast<unsigned char>(s[i]);
-        if (u >= 0x20 && u != '"' && u != '\\')
+        if (!kNeedsEscape[u])
             continue;
-        out.append(s.data() + run, i - run);
+        p = Out::copy(p, s.substr(run, i - run));
         run = i + 1;
+        *p++ = '\\';
         switch (u) {
         case '"':
-            out += "\\\"";
-            break;
         case '\\':
-            out += "\\\\";
+            *p++ = static_cast<char>(u);
             break;
         case '\n':
-            out += "\\n";
+            *p++ = 'n';
             break;
         case '\r':
-            out += "\\r";
+            *p++ = 'r';
             break;
         case '\t':
-            out += "\\t";
+            *p++ = 't';
             break;
         default: {
             static const char hex[] = "0123456789abcdef";
-            const char esc[] = {'\\', 'u', '0', '0', hex[u >> 4], hex[u & 15]};
-            out.append(esc, sizeof esc);
+            const char esc[] = {'u', '0', '0', hex[u >> 4], hex[u & 15]};
+            p = Out::copy(p, std::string_view(esc, sizeof esc));
         }
         }
     }
-    out.append(s.data() + run, s.size() - run);
-    out.push_back('"');
+    p = Out::copy(p, s.substr(run));
+    *p++ = '"';
+    return p;
 }
 
-void appendReceiptJson(std::string &out, const Receipt &r, bool explanations)
+// Almost every text needs no escaping: copy while checking, byte by byte,
+// and hand over to the slow path at the first byte that does.
+inline char *escaped(char *p, std::string_view s) noexcept
 {
-    out += "{\"header\":{\"Label11\":";
-    appendJsonString(out, r.Label11);
-    out += ",\"numcargo\":";
-    appendJsonString(out, r.numcargo);
-    out += ",\"punbasicos\":";
-    appendJsonString(out, r.punbasicos);
-    out += ",\"carsel\":";
-    appendJsonString(out, r.carsel);
-    out += r.panelShown ? ",\"panel\":true},\"rows\":[" : ",\"panel\":false},\"rows\":[";
-    for (int i = 0; i < r.rowIndex; ++i) {
+    *p++ = '"';
+    const char *src = s.data();
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const char c = src[i];
+        if (kNeedsEscape[static_cast<unsigned char>(c)]) [[unlikely]]
+            return escapedRest(p, s, i);
+        *p++ = c;
+    }
+    *p++ = '"';
+    return p;
+}
+
+// A text known to need no escaping (the receipt's fixed codes and concepts).
+char *plain(char *p, std::string_view s) noexcept
+{
+    *p++ = '"';
+    p = Out::copy(p, s);
+    *p++ = '"';
+    return p;
+}
+
+// The fixed parts of a row's JSON, around its detail and its amount, made
+// once per kind of row: {"code":"001","detail": and
+// ,"concept":"…","column":"haberes","amount":
+struct RowJson {
+    const char *conceptText = nullptr; // which kind this is; both 001 kinds share an item
+    std::string beforeDetail;
+    std::string beforeAmount;
+};
+
+const RowJson &rowJson(const ReceiptRow &row)
+{
+    static std::array<RowJson, 64> cache;
+    std::size_t slot = 2 * static_cast<std::size_t>(row.item) % cache.size();
+    if (cache[slot].conceptText && cache[slot].conceptText != row.conceptText.data())
+        ++slot;
+    RowJson &j = cache[slot];
+    if (j.conceptText != row.conceptText.data()) {
+        j.conceptText = row.conceptText.data();
+        j.beforeDetail = "{\"code\":\"";
+        j.beforeDetail += row.code;
+        j.beforeDetail += "\",\"detail\":";
+        j.beforeAmount = ",\"concept\":\"";
+        j.beforeAmount += row.conceptText;
+        j.beforeAmount += row.column == Column::Earnings ? "\",\"column\":\"haberes\",\"amount\":"
+                                                         : "\",\"column\":\"descuentos\",\"amount\":";
+    }
+    return j;
+}
+
+bool needsNoEscape(std::string_view s)
+{
+    return std::none_of(s.begin(), s.end(), [](char c) { return kNeedsEscape[static_cast<unsigned char>(c)]; });
+}
+
+void writeReceipt(Out &out, const Receipt &r, bool explanations)
+{
+    // Amount texts are "$", digits, a sign and the separator: plain unless
+    // the separator itself would need escaping.
+    const bool plainAmounts = needsNoEscape(r.decimalSeparator());
+    const auto amount = [&](char *p, std::string_view s) { return plainAmounts ? plain(p, s) : escaped(p, s); };
+
+    struct Formulas {
+        std::array<std::string, Receipt::kMaxRows> rows;
+        std::array<std::string, 3> totals;
+    };
+    std::optional<Formulas> f; // only when asked for: a plain answer builds no text
+    std::size_t bound = 400 + escapedBound(r.numcargo.size()) + escapedBound(r.punbasicos.size()) +
+                        escapedBound(r.carsel.size()) + escapedBound(r.docente.size()) + escapedBound(r.Text10.size()) +
+                        3 * escapedBound(32);
+    const int n = std::clamp(r.rowIndex, 0, Receipt::kMaxRows);
+    for (int i = 0; i < n; ++i) {
         const ReceiptRow &row = r.rows[static_cast<std::size_t>(i)];
-        if (i)
-            out.push_back(',');
-        out += "{\"code\":";
-        appendJsonString(out, row.code);
-        out += ",\"detail\":";
-        appendJsonString(out, row.detail);
-        out += ",\"concept\":";
-        appendJsonString(out, row.conceptText);
-        out += row.column == Column::Earnings ? ",\"column\":\"haberes\",\"amount\":"
-                                              : ",\"column\":\"descuentos\",\"amount\":";
-        appendJsonString(out, row.amountText);
+        bound += 120 + row.code.size() + row.conceptText.size() + escapedBound(row.detail.size()) +
+                 escapedBound(row.amountText.size());
         if (explanations) {
-            out += ",\"formula\":";
-            appendJsonString(out, explainRow(r, i));
+            if (!f)
+                f.emplace();
+            f->rows[static_cast<std::size_t>(i)] = explainRow(r, i);
+            bound += 16 + escapedBound(f->rows[static_cast<std::size_t>(i)].size());
         }
-        out.push_back('}');
     }
-    out += "],\"thaberes\":";
-    appendJsonString(out, r.thaberes);
-    out += ",\"tdescuentos\":";
-    appendJsonString(out, r.tdescuentos);
-    out += ",\"liquido\":";
-    appendJsonString(out, r.liquido);
     if (explanations) {
-        out += ",\"formulas\":{\"thaberes\":";
-        appendJsonString(out, explainTotal(r, Total::Earnings));
-        out += ",\"tdescuentos\":";
-        appendJsonString(out, explainTotal(r, Total::Deductions));
-        out += ",\"liquido\":";
-        appendJsonString(out, explainTotal(r, Total::Net));
-        out.push_back('}');
+        if (!f)
+            f.emplace();
+        f->totals = {explainTotal(r, Total::Earnings), explainTotal(r, Total::Deductions), explainTotal(r, Total::Net)};
+        for (const std::string &t : f->totals)
+            bound += 32 + escapedBound(t.size());
     }
-    out += ",\"docente\":";
-    appendJsonString(out, r.docente);
-    out += ",\"fecha\":";
-    appendJsonString(out, r.Text10);
-    out.push_back('}');
+
+    char *p = out.room(bound);
+    p = Out::copy(p, "{\"header\":{\"Label11\":");
+    p = escaped(p, r.Label11);
+    p = Out::copy(p, ",\"numcargo\":");
+    p = escaped(p, r.numcargo);
+    p = Out::copy(p, ",\"punbasicos\":");
+    p = escaped(p, r.punbasicos);
+    p = Out::copy(p, ",\"carsel\":");
+    p = escaped(p, r.carsel);
+    p = Out::copy(p, r.panelShown ? ",\"panel\":true},\"rows\":[" : ",\"panel\":false},\"rows\":[");
+    for (int i = 0; i < n; ++i) {
+        const ReceiptRow &row = r.rows[static_cast<std::size_t>(i)];
+        const RowJson &fixed = rowJson(row);
+        if (i)
+            *p++ = ',';
+        p = Out::copy(p, fixed.beforeDetail);
+        p = escaped(p, row.detail);
+        p = Out::copy(p, fixed.beforeAmount);
+        p = amount(p, row.amountText);
+        if (explanations) {
+            p = Out::copy(p, ",\"formula\":");
+            p = escaped(p, f->rows[static_cast<std::size_t>(i)]);
+        }
+        *p++ = '}';
+    }
+    p = Out::copy(p, "],\"thaberes\":");
+    p = amount(p, r.thaberes);
+    p = Out::copy(p, ",\"tdescuentos\":");
+    p = amount(p, r.tdescuentos);
+    p = Out::copy(p, ",\"liquido\":");
+    p = amount(p, r.liquido);
+    if (explanations) {
+        p = Out::copy(p, ",\"formulas\":{\"thaberes\":");
+        p = escaped(p, f->totals[0]);
+        p = Out::copy(p, ",\"tdescuentos\":");
+        p = escaped(p, f->totals[1]);
+        p = Out::copy(p, ",\"liquido\":");
+        p = escaped(p, f->totals[2]);
+        *p++ = '}';
+    }
+    p = Out::copy(p, ",\"docente\":");
+    p = escaped(p, r.docente);
+    p = Out::copy(p, ",\"fecha\":");
+    p = escaped(p, r.Text10);
+    *p++ = '}';
+    out.commit(p);
+}
+
+} // namespace
+
+void writeReceiptJson(OutBuffer &out, const Receipt &receipt, bool explanations)
+{
+    writeReceipt(out, receipt, explanations);
+}
+
+void writeErrorJson(OutBuffer &out, std::string_view field, std::string_view message)
+{
+    char *p = out.room(64 + escapedBound(field.size()) + escapedBound(message.size()));
+    p = Out::copy(p, "{\"error\":{\"field\":");
+    p = field.empty() ? Out::copy(p, "null") : escaped(p, field);
+    p = Out::copy(p, ",\"message\":");
+    p = escaped(p, message);
+    p = Out::copy(p, "}}");
+    out.commit(p);
+}
+
+void appendReceiptJson(std::string &out, const Receipt &receipt, bool explanations)
+{
+    OutBuffer b;
+    writeReceipt(b, receipt, explanations);
+    out += b.view();
 }
 
 void appendErrorJson(std::string &out, std::string_view field, std::string_view message)
 {
-    out += "{\"error\":{\"field\":";
-    if (field.empty())
-        out += "null";
-    else
-        appendJsonString(out, field);
-    out += ",\"message\":";
-    appendJsonString(out, message);
-    out += "}}";
+    OutBuffer b;
+    writeErrorJson(b, field, message);
+    out += b.view();
+}
+
+void appendJsonString(std::string &out, std::string_view s)
+{
+    OutBuffer b;
+    b.commit(escaped(b.room(escapedBound(s.size())), s));
+    out += b.view();
 }
 
 } // namespace pagarel::cli

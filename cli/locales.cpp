@@ -1,52 +1,41 @@
 #include "locales.h"
 
 #include <QDateTime>
-#include <QHash>
+#include <QString>
 
-#include <algorithm>
-#include <ctime>
-#include <vector>
-
-namespace pagarel::cli {
-
-bool localeFor(const QString &name, QLocale &out)
+namespace pagarel::cli
 {
-    // Building a QLocale is not free, and a stream usually repeats one name.
-    static QHash<QString, QLocale> cache;
-    auto it = cache.constFind(name);
-    if (it == cache.constEnd()) {
-        if (cache.size() >= 64) // a stream of ever new names must not grow without end
-            cache.clear();
-        QLocale l(name);
-        const bool known = l.language() != QLocale::C || name == QLatin1String("C") || name == QLatin1String("POSIX");
-        if (!known || name.isEmpty())
-            return false;
-        it = cache.insert(name, l);
-    }
-    out = *it;
-    return true;
+
+LocaleInfo::LocaleInfo(const QLocale &locale)
+    : locale_(locale), separator_(locale.decimalPoint().toStdString()), calculator_(separator_)
+{
 }
 
-std::string momentText(const QLocale &locale)
+const std::string &LocaleInfo::moment() const
 {
-    // A stream answers thousands of requests a second, often in mixed locales:
-    // format each second once per locale. The second comes from the plain clock
-    // so that the time zone file is not looked at again for every request.
-    struct Entry {
-        QLocale locale;
-        std::time_t second = -1;
-        std::string text;
-    };
-    static std::vector<Entry> cache;
-    const std::time_t second = std::time(nullptr);
-    auto it = std::find_if(cache.begin(), cache.end(), [&](const Entry &e) { return e.locale == locale; });
-    if (it == cache.end())
-        it = cache.insert(cache.end(), Entry{locale, -1, {}});
-    if (it->second != second) {
-        it->text = locale.toString(QDateTime::fromSecsSinceEpoch(second), QLocale::ShortFormat).toStdString();
-        it->second = second;
+    const std::time_t now = std::time(nullptr);
+    if (now != second_) {
+        moment_ = locale_.toString(QDateTime::fromSecsSinceEpoch(now), QLocale::ShortFormat).toStdString();
+        second_ = now;
     }
-    return it->text;
+    return moment_;
+}
+
+LocaleCache::LocaleCache(const QLocale &systemLocale) : system_(std::make_unique<LocaleInfo>(systemLocale)) {}
+
+const LocaleInfo *LocaleCache::find(std::string_view name)
+{
+    for (const Named &n : named_)
+        if (n.name == name)
+            return n.info.get();
+    if (named_.size() >= 64)
+        named_.clear();
+    const QString qname = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+    const QLocale l(qname);
+    // QLocale turns any name it does not know into "C"; only "C" itself may give it.
+    const bool known = !name.empty() && (l.language() != QLocale::C || name == "C" || name == "POSIX");
+    named_.push_back({std::string(name), known ? std::make_unique<LocaleInfo>(l) : nullptr});
+    return named_.back().info.get();
 }
 
 } // namespace pagarel::cli

@@ -1,55 +1,121 @@
 #include "request.h"
 
 #include "catalogue.h"
-#include "locales.h"
 
-#include <QHash>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QJsonParseError>
+#include <simdjson.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
-namespace pagarel::cli {
-
-namespace {
-
-QString quoted(const QString &key) { return QStringLiteral("\"%1\"").arg(key); }
-
-bool readString(const QJsonValue &v, const QString &key, std::string &out, QString &error)
+namespace pagarel::cli
 {
-    if (!v.isString()) {
-        error = QStringLiteral("%1 debe ser un texto").arg(quoted(key));
+
+namespace
+{
+
+using simdjson::dom::element;
+using simdjson::dom::element_type;
+
+static_assert(RequestParser::kPadding >= simdjson::SIMDJSON_PADDING);
+
+// Keys sort as the UTF-16 texts they are, which differs from UTF-8 byte order
+// only between characters beyond U+FFFF and those from U+E000 to U+FFFF.
+bool utf16Less(std::string_view a, std::string_view b)
+{
+    // The UTF-16 unit at the start of s (the high surrogate for a character
+    // beyond the BMP, which is all an ordering needs), and its length in bytes.
+    const auto unit = [](std::string_view s, std::size_t i, std::size_t &len) -> unsigned {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (c < 0x80) {
+            len = 1;
+            return c;
+        }
+        if (c < 0xE0) {
+            len = 2;
+            return ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(s[i + 1]) & 0x3Fu);
+        }
+        if (c < 0xF0) {
+            len = 3;
+            return ((c & 0x0Fu) << 12) | ((static_cast<unsigned char>(s[i + 1]) & 0x3Fu) << 6) |
+                   (static_cast<unsigned char>(s[i + 2]) & 0x3Fu);
+        }
+        len = 4;
+        return 0xD800; // every surrogate pair sorts below U+E000
+    };
+    std::size_t i = 0;
+    std::size_t j = 0;
+    while (i < a.size() && j < b.size()) {
+        std::size_t la = 1;
+        std::size_t lb = 1;
+        const unsigned ua = unit(a, i, la);
+        const unsigned ub = unit(b, j, lb);
+        if (ua != ub)
+            return ua < ub;
+        if (la == 4 && lb == 4) {
+            // Same high surrogate range: the rest of the character decides.
+            const std::string_view ca = a.substr(i, 4);
+            const std::string_view cb = b.substr(j, 4);
+            if (ca != cb)
+                return ca < cb; // within one plane, byte order is code point order
+        }
+        i += la;
+        j += lb;
+    }
+    return a.size() - i < b.size() - j;
+}
+
+std::string quoted(std::string_view key)
+{
+    std::string q;
+    q.reserve(key.size() + 2);
+    q += '"';
+    q += key;
+    q += '"';
+    return q;
+}
+
+bool readString(element v, std::string_view key, std::string &out, std::string &error)
+{
+    std::string_view s;
+    if (v.get_string().get(s)) {
+        error = quoted(key) + " debe ser un texto";
         return false;
     }
-    out = v.toString().toStdString();
+    out.assign(s);
     return true;
 }
 
-bool readBool(const QJsonValue &v, const QString &key, bool &out, QString &error)
+bool readBool(element v, std::string_view key, bool &out, std::string &error)
 {
-    if (!v.isBool()) {
-        error = QStringLiteral("%1 debe ser true o false").arg(quoted(key));
+    if (v.get_bool().get(out)) {
+        error = quoted(key) + " debe ser true o false";
         return false;
     }
-    out = v.toBool();
     return true;
 }
 
-bool readInt(const QJsonValue &v, const QString &key, int lo, int hi, int &out, QString &error)
+bool readInt(element v, std::string_view key, int lo, int hi, int &out, std::string &error)
 {
-    const double d = v.toDouble(std::nan(""));
-    if (!v.isDouble() || d != std::floor(d) || d < lo || d > hi) {
-        error = QStringLiteral("%1 debe ser un número entero entre %2 y %3").arg(quoted(key)).arg(lo).arg(hi);
+    // Whole numbers, the usual case, are checked as they are.
+    if (std::int64_t i = 0; v.type() == element_type::INT64 && !v.get_int64().get(i) && i >= lo && i <= hi) {
+        out = static_cast<int>(i);
+        return true;
+    }
+    double d = 0;
+    const element_type t = v.type();
+    const bool number = t == element_type::INT64 || t == element_type::UINT64 || t == element_type::DOUBLE;
+    if (!number || v.get_double().get(d) || d != std::floor(d) || d < lo || d > hi) {
+        error = quoted(key) + " debe ser un número entero entre " + std::to_string(lo) + " y " + std::to_string(hi);
         return false;
     }
     out = static_cast<int>(d);
     return true;
 }
 
-bool readRow(const QJsonValue &v, const QString &key, std::optional<int> &out, QString &error)
+bool readRow(element v, std::string_view key, std::optional<int> &out, std::string &error)
 {
-    if (v.isNull()) {
+    if (v.is_null()) {
         out.reset();
         return true;
     }
@@ -60,157 +126,452 @@ bool readRow(const QJsonValue &v, const QString &key, std::optional<int> &out, Q
     return true;
 }
 
-bool parseCargo(const QJsonValue &v, SelectedCargo &out, QString &error)
+// What is wrong with a document simdjson turned down, in the user's words.
+std::string jsonFault(simdjson::error_code e)
 {
-    if (!v.isObject()) {
-        error = QStringLiteral("\"cargo\" debe ser un objeto");
+    const char *why = nullptr;
+    switch (e) {
+    case simdjson::EMPTY:
+        why = "la línea está vacía";
+        break;
+    case simdjson::UTF8_ERROR:
+        why = "el texto no es UTF-8 válido";
+        break;
+    case simdjson::UNCLOSED_STRING:
+        why = "un texto no tiene comillas de cierre";
+        break;
+    case simdjson::STRING_ERROR:
+        why = "un texto tiene una secuencia de escape no válida";
+        break;
+    case simdjson::UNESCAPED_CHARS:
+        why = "un texto tiene caracteres de control sin escapar";
+        break;
+    case simdjson::NUMBER_ERROR:
+    case simdjson::NUMBER_OUT_OF_RANGE:
+        why = "un número no es válido o no cabe en un número de coma flotante";
+        break;
+    case simdjson::T_ATOM_ERROR:
+    case simdjson::F_ATOM_ERROR:
+    case simdjson::N_ATOM_ERROR:
+        why = "un valor no es válido (¿true, false o null mal escrito?)";
+        break;
+    case simdjson::DEPTH_ERROR:
+        why = "tiene demasiados niveles anidados";
+        break;
+    case simdjson::CAPACITY:
+        why = "la solicitud es demasiado grande";
+        break;
+    default:
+        why = "la estructura no es válida (llaves, corchetes, comas o dos puntos de más o de menos)";
+        break;
+    }
+    return std::string("JSON no válido: ") + why;
+}
+
+// The keys of an object, as one table sorted in key order: each key's last
+// value, and the first unknown key, are found in one pass; the values are
+// then read in key order so that the first fault told is the first by key.
+template <std::size_t N> struct Keys {
+    explicit Keys(const std::array<std::string_view, N> &sortedNames) : names(sortedNames) {}
+
+    const std::array<std::string_view, N> &names;
+    // Filled as keys are met; a value is read only where present says so.
+    union Slot {
+        Slot() {} // NOLINT: left unset on purpose
+        element value;
+    };
+    std::array<Slot, N> values;
+    std::array<bool, N> present{};
+    std::string_view firstUnknown;
+    bool unknown = false;
+    int distinct = 0;
+
+    void note(int index, std::string_view key, element value)
+    {
+        if (index < 0) {
+            if (!unknown || utf16Less(key, firstUnknown))
+                firstUnknown = key;
+            if (!unknown)
+                ++distinct;
+            unknown = true;
+            return;
+        }
+        const auto i = static_cast<std::size_t>(index);
+        if (!present[i])
+            ++distinct;
+        present[i] = true;
+        values[i].value = value;
+    }
+
+    element at(std::size_t i) const { return values[i].value; }
+
+    // Whether the unknown key comes before key i (and so is the fault told).
+    bool unknownBefore(std::size_t i) const { return unknown && utf16Less(firstUnknown, names[i]); }
+};
+
+// Top-level keys, in key order.
+enum Top {
+    kAPORTEJUB,
+    kDocente,
+    kIosper,
+    kLey4035,
+    kOsplad,
+    kSeguro3011,
+    kVELDOR,
+    kAntiguedad,
+    kCajacomp,
+    kCantidadhijos,
+    kCantidadhijosdisc,
+    kCantkm,
+    kCargo,
+    kCategory,
+    kConyuge,
+    kDinasist,
+    kHijos,
+    kHijosdisc,
+    kLocale,
+    kNumerohorasmed,
+    kNumerohorassup,
+    kNumhorascod06,
+    kNumhorascod113,
+    kNumhorasincen,
+    kOpincentivo,
+    kTransporte,
+    kZona,
+    kTopCount
+};
+
+constexpr std::array<std::string_view, kTopCount> kTopNames = {
+    "APORTEJUB",         "Docente",       "Iosper",         "Ley4035",       "Osplad",
+    "Seguro3011",        "VELDOR",        "antiguedad",     "cajacomp",      "cantidadhijos",
+    "cantidadhijosdisc", "cantkm",        "cargo",          "category",      "conyuge",
+    "dinasist",          "hijos",         "hijosdisc",      "locale",        "numerohorasmed",
+    "numerohorassup",    "numhorascod06", "numhorascod113", "numhorasincen", "opincentivo",
+    "transporte",        "zona",
+};
+
+// The key's place in kTopNames, or -1. By length first: at most three
+// candidates share one.
+int topKey(std::string_view k)
+{
+    const auto is = [&](Top t) { return k == kTopNames[t] ? static_cast<int>(t) : -2; };
+    int r = -2;
+    switch (k.size()) {
+    case 4:
+        r = is(kZona);
+        break;
+    case 5:
+        r = k[0] == 'h' ? is(kHijos) : is(kCargo);
+        break;
+    case 6:
+        switch (k[0]) {
+        case 'I':
+            r = is(kIosper);
+            break;
+        case 'O':
+            r = is(kOsplad);
+            break;
+        case 'V':
+            r = is(kVELDOR);
+            break;
+        case 'l':
+            r = is(kLocale);
+            break;
+        default:
+            r = is(kCantkm);
+        }
+        break;
+    case 7:
+        r = k[0] == 'D' ? is(kDocente) : k[0] == 'L' ? is(kLey4035) : is(kConyuge);
+        break;
+    case 8:
+        r = k[0] == 'd' ? is(kDinasist) : k[2] == 'j' ? is(kCajacomp) : is(kCategory);
+        break;
+    case 9:
+        r = k[0] == 'A' ? is(kAPORTEJUB) : is(kHijosdisc);
+        break;
+    case 10:
+        r = k[0] == 'S' ? is(kSeguro3011) : k[0] == 'a' ? is(kAntiguedad) : is(kTransporte);
+        break;
+    case 11:
+        r = is(kOpincentivo);
+        break;
+    case 13:
+        r = k[0] == 'c' ? is(kCantidadhijos) : k[8] == 'c' ? is(kNumhorascod06) : is(kNumhorasincen);
+        break;
+    case 14:
+        r = k[3] == 'h' ? is(kNumhorascod113) : k[13] == 'd' ? is(kNumerohorasmed) : is(kNumerohorassup);
+        break;
+    case 17:
+        r = is(kCantidadhijosdisc);
+        break;
+    default:
+        break;
+    }
+    return r < 0 ? -1 : r;
+}
+
+// Keys of "cargo", in key order.
+enum CargoKey { kCargox, kCodcargo, kCodeRow, kCompbas, kJorcom, kProljor, kPunbas, kRow, kTardif, kCargoCount };
+
+constexpr std::array<std::string_view, kCargoCount> kCargoNames = {
+    "cargox", "codcargo", "codeRow", "compbas", "jorcom", "proljor", "punbas", "row", "tardif",
+};
+
+int cargoKey(std::string_view k)
+{
+    for (std::size_t i = 0; i < kCargoNames.size(); ++i)
+        if (k == kCargoNames[i])
+            return static_cast<int>(i);
+    return -1;
+}
+
+// How each top-level key is read, by its place in kTopNames.
+struct TopField {
+    enum Kind { Text, Flag, Special } kind;
+    std::string PayInput::*text;
+    bool PayInput::*flag;
+};
+
+constexpr TopField text(std::string PayInput::*f)
+{
+    return {TopField::Text, f, nullptr};
+}
+constexpr TopField flag(bool PayInput::*f)
+{
+    return {TopField::Flag, nullptr, f};
+}
+constexpr TopField kSpecial{TopField::Special, nullptr, nullptr};
+
+constexpr std::array<TopField, kTopCount> kTopFields = {
+    flag(&PayInput::APORTEJUB),
+    text(&PayInput::Docente),
+    flag(&PayInput::Iosper),
+    flag(&PayInput::Ley4035),
+    flag(&PayInput::Osplad),
+    flag(&PayInput::Seguro3011),
+    flag(&PayInput::VELDOR),
+    kSpecial /* antiguedad */,
+    flag(&PayInput::cajacomp),
+    text(&PayInput::cantidadhijos),
+    text(&PayInput::cantidadhijosdisc),
+    text(&PayInput::cantkm),
+    kSpecial /* cargo */,
+    kSpecial /* category */,
+    flag(&PayInput::conyuge),
+    text(&PayInput::dinasist),
+    flag(&PayInput::hijos),
+    flag(&PayInput::hijosdisc),
+    kSpecial /* locale */,
+    text(&PayInput::numerohorasmed),
+    text(&PayInput::numerohorassup),
+    text(&PayInput::numhorascod06),
+    text(&PayInput::numhorascod113),
+    text(&PayInput::numhorasincen),
+    flag(&PayInput::opincentivo),
+    flag(&PayInput::transporte),
+    kSpecial /* zona */,
+};
+
+// The forms as they stand at start-up, keeping the texts' storage.
+void startUpState(Request &r, const LocaleInfo &systemLocale)
+{
+    r.locale = &systemLocale;
+    PayInput &in = r.input;
+    in.category = Category::None;
+    for (std::string *zero : {&in.numerohorasmed, &in.numerohorassup, &in.numhorascod06, &in.numhorasincen,
+                              &in.numhorascod113, &in.cantkm, &in.cantidadhijos, &in.cantidadhijosdisc, &in.dinasist})
+        zero->assign(1, '0');
+    in.seniorityBracket = 0;
+    in.seniorityPercent = 0;
+    in.porcantig.assign("0 %");
+    in.zona = -1;
+    in.opincentivo = true;
+    in.transporte = in.hijos = in.hijosdisc = in.conyuge = false;
+    in.Iosper = in.Osplad = in.APORTEJUB = in.Ley4035 = in.VELDOR = in.cajacomp = in.Seguro3011 = false;
+    in.Docente.clear();
+    SelectedCargo &c = r.cargo;
+    c.row.reset();
+    c.codeRow.reset();
+    c.codeText.assign(1, '0');
+    for (std::string *empty :
+         {&c.nameText, &c.basicText, &c.complementText, &c.extendedDayText, &c.fullDayText, &c.tardifText})
+        empty->clear();
+}
+
+bool parseCargo(element v, SelectedCargo &out, std::string &error)
+{
+    simdjson::dom::object o;
+    if (v.get_object().get(o)) {
+        error = "\"cargo\" debe ser un objeto";
         return false;
     }
-    const QJsonObject o = v.toObject();
+    Keys<kCargoCount> keys(kCargoNames);
+    for (auto field : o)
+        keys.note(cargoKey(field.key), field.key, field.value);
     // Only a code: the form as it stands after typing it.
-    if (o.size() == 1 && o.contains(QLatin1String("codcargo"))) {
-        std::string code;
-        if (!readString(o.value(QLatin1String("codcargo")), QStringLiteral("codcargo"), code, error))
-            return false;
-        out = selectionAfterTyping(code);
-        return true;
-    }
-    SelectedCargo s;
-    for (auto it = o.begin(); it != o.end(); ++it) {
-        const QString k = it.key();
-        bool ok = true;
-        if (k == QLatin1String("row"))
-            ok = readRow(it.value(), k, s.row, error);
-        else if (k == QLatin1String("codeRow"))
-            ok = readRow(it.value(), k, s.codeRow, error);
-        else if (k == QLatin1String("codcargo"))
-            ok = readString(it.value(), k, s.codeText, error);
-        else if (k == QLatin1String("cargox"))
-            ok = readString(it.value(), k, s.nameText, error);
-        else if (k == QLatin1String("punbas"))
-            ok = readString(it.value(), k, s.basicText, error);
-        else if (k == QLatin1String("compbas"))
-            ok = readString(it.value(), k, s.complementText, error);
-        else if (k == QLatin1String("proljor"))
-            ok = readString(it.value(), k, s.extendedDayText, error);
-        else if (k == QLatin1String("jorcom"))
-            ok = readString(it.value(), k, s.fullDayText, error);
-        else if (k == QLatin1String("tardif"))
-            ok = readString(it.value(), k, s.tardifText, error);
-        else {
-            error = QStringLiteral("clave desconocida en \"cargo\": %1").arg(quoted(k));
+    if (keys.distinct == 1 && keys.present[kCodcargo]) {
+        std::string_view code;
+        if (keys.at(kCodcargo).get_string().get(code)) {
+            error = "\"codcargo\" debe ser un texto";
             return false;
         }
+        selectionAfterTyping(code, out);
+        return true;
+    }
+    out.row.reset();
+    out.codeRow.reset();
+    out.codeText.assign(1, '0');
+    for (std::string *empty :
+         {&out.nameText, &out.basicText, &out.complementText, &out.extendedDayText, &out.fullDayText, &out.tardifText})
+        empty->clear();
+    std::string *const texts[kCargoCount] = {&out.nameText,       &out.codeText,    nullptr,
+                                             &out.complementText, &out.fullDayText, &out.extendedDayText,
+                                             &out.basicText,      nullptr,          &out.tardifText};
+    for (std::size_t i = 0; i < kCargoCount; ++i) {
+        if (keys.unknownBefore(i))
+            break;
+        if (!keys.present[i])
+            continue;
+        const std::string_view name = kCargoNames[i];
+        bool ok = true;
+        if (i == kRow)
+            ok = readRow(keys.at(i), name, out.row, error);
+        else if (i == kCodeRow)
+            ok = readRow(keys.at(i), name, out.codeRow, error);
+        else
+            ok = readString(keys.at(i), name, *texts[i], error);
         if (!ok)
             return false;
     }
-    out = std::move(s);
+    if (keys.unknown) {
+        error = "clave desconocida en \"cargo\": " + quoted(keys.firstUnknown);
+        return false;
+    }
     return true;
-}
-
-using StringField = std::string PayInput::*;
-using BoolField = bool PayInput::*;
-
-const QHash<QString, StringField> &stringFields()
-{
-    static const QHash<QString, StringField> fields{
-        {QStringLiteral("numerohorasmed"), &PayInput::numerohorasmed},
-        {QStringLiteral("numerohorassup"), &PayInput::numerohorassup},
-        {QStringLiteral("numhorascod06"), &PayInput::numhorascod06},
-        {QStringLiteral("numhorasincen"), &PayInput::numhorasincen},
-        {QStringLiteral("numhorascod113"), &PayInput::numhorascod113},
-        {QStringLiteral("cantkm"), &PayInput::cantkm},
-        {QStringLiteral("cantidadhijos"), &PayInput::cantidadhijos},
-        {QStringLiteral("cantidadhijosdisc"), &PayInput::cantidadhijosdisc},
-        {QStringLiteral("dinasist"), &PayInput::dinasist},
-        {QStringLiteral("Docente"), &PayInput::Docente},
-    };
-    return fields;
-}
-
-const QHash<QString, BoolField> &boolFields()
-{
-    static const QHash<QString, BoolField> fields{
-        {QStringLiteral("opincentivo"), &PayInput::opincentivo},
-        {QStringLiteral("transporte"), &PayInput::transporte},
-        {QStringLiteral("hijos"), &PayInput::hijos},
-        {QStringLiteral("hijosdisc"), &PayInput::hijosdisc},
-        {QStringLiteral("conyuge"), &PayInput::conyuge},
-        {QStringLiteral("Iosper"), &PayInput::Iosper},
-        {QStringLiteral("Osplad"), &PayInput::Osplad},
-        {QStringLiteral("APORTEJUB"), &PayInput::APORTEJUB},
-        {QStringLiteral("Ley4035"), &PayInput::Ley4035},
-        {QStringLiteral("VELDOR"), &PayInput::VELDOR},
-        {QStringLiteral("cajacomp"), &PayInput::cajacomp},
-        {QStringLiteral("Seguro3011"), &PayInput::Seguro3011},
-    };
-    return fields;
 }
 
 } // namespace
 
-bool parseRequest(const QByteArray &json, const QLocale &systemLocale, Request &out, QString &error)
+struct RequestParser::Impl {
+    explicit Impl(const QLocale &systemLocale) : locales(systemLocale) {}
+    simdjson::dom::parser parser;
+    LocaleCache locales;
+};
+
+RequestParser::RequestParser(const QLocale &systemLocale) : impl_(std::make_unique<Impl>(systemLocale)) {}
+RequestParser::~RequestParser() = default;
+
+const LocaleInfo &RequestParser::systemLocale() const
 {
-    QJsonParseError pe;
-    const QJsonDocument doc = QJsonDocument::fromJson(json, &pe);
-    if (pe.error != QJsonParseError::NoError) {
-        error = QStringLiteral("JSON no válido: %1 (posición %2)").arg(pe.errorString()).arg(pe.offset);
+    return impl_->locales.system();
+}
+
+bool RequestParser::parse(std::string_view json, Request &out, std::string &error)
+{
+    element doc;
+    if (const auto e = impl_->parser.parse(json.data(), json.size(), false).get(doc)) {
+        error = jsonFault(e);
         return false;
     }
-    if (!doc.isObject()) {
-        error = QStringLiteral("la solicitud debe ser un objeto JSON");
+    simdjson::dom::object o;
+    if (doc.get_object().get(o)) {
+        error = "la solicitud debe ser un objeto JSON";
         return false;
     }
-    Request r;
-    r.locale = systemLocale;
-    const QJsonObject o = doc.object();
-    for (auto it = o.begin(); it != o.end(); ++it) {
-        const QString k = it.key();
-        const QJsonValue v = it.value();
+    Keys<kTopCount> keys(kTopNames);
+    for (auto field : o)
+        keys.note(topKey(field.key), field.key, field.value);
+
+    startUpState(out, impl_->locales.system());
+    PayInput &in = out.input;
+    for (std::size_t i = 0; i < kTopCount; ++i) {
+        if (keys.unknownBefore(i))
+            break;
+        if (!keys.present[i])
+            continue;
+        const element v = keys.at(i);
+        const std::string_view name = kTopNames[i];
         bool ok = true;
-        if (auto s = stringFields().constFind(k); s != stringFields().constEnd()) {
-            ok = readString(v, k, r.input.**s, error);
-        } else if (auto b = boolFields().constFind(k); b != boolFields().constEnd()) {
-            ok = readBool(v, k, r.input.**b, error);
-        } else if (k == QLatin1String("locale")) {
-            if (!v.isString() || !localeFor(v.toString(), r.locale)) {
-                error = QStringLiteral("\"locale\" debe ser el nombre de una configuración regional, como \"es_AR\"");
+        switch (static_cast<Top>(i)) {
+        case kLocale: {
+            std::string_view locale;
+            const LocaleInfo *info = v.get_string().get(locale) ? nullptr : impl_->locales.find(locale);
+            if (!info) {
+                error = "\"locale\" debe ser el nombre de una configuración regional, como \"es_AR\"";
                 return false;
             }
-        } else if (k == QLatin1String("category")) {
-            const QString c = v.toString();
-            if (v.isNull())
-                r.input.category = Category::None;
-            else if (v.isString() && c == QLatin1String("cargo"))
-                r.input.category = Category::Cargo;
-            else if (v.isString() && c == QLatin1String("horasmedio"))
-                r.input.category = Category::HsMedio;
-            else if (v.isString() && c == QLatin1String("horassup"))
-                r.input.category = Category::HsSuperior;
-            else {
-                error = QStringLiteral("\"category\" debe ser \"cargo\", \"horasmedio\", \"horassup\" o null");
+            out.locale = info;
+            break;
+        }
+        case kCategory: {
+            std::string_view c;
+            const bool isText = !v.get_string().get(c);
+            if (v.is_null()) {
+                in.category = Category::None;
+            } else if (isText && c == "cargo") {
+                in.category = Category::Cargo;
+            } else if (isText && c == "horasmedio") {
+                in.category = Category::HsMedio;
+            } else if (isText && c == "horassup") {
+                in.category = Category::HsSuperior;
+            } else {
+                error = "\"category\" debe ser \"cargo\", \"horasmedio\", \"horassup\" o null";
                 return false;
             }
-        } else if (k == QLatin1String("cargo")) {
-            ok = parseCargo(v, r.cargo, error);
-        } else if (k == QLatin1String("antiguedad")) {
-            ok = readInt(v, k, 0, 12, r.input.seniorityBracket, error);
+            break;
+        }
+        case kCargo:
+            ok = parseCargo(v, out.cargo, error);
+            break;
+        case kAntiguedad:
+            ok = readInt(v, name, 0, 12, in.seniorityBracket, error);
             if (ok) {
-                const int bracket = r.input.seniorityBracket;
-                r.input.seniorityPercent = bracket == 0 ? 0 : kSeniorityPercents[bracket - 1];
-                r.input.porcantig = std::to_string(r.input.seniorityPercent) + " %";
+                const int bracket = in.seniorityBracket;
+                static constexpr std::string_view kTexts[13] = {"0 %",   "0 %",   "10 %", "15 %", "30 %",
+                                                                "40 %",  "50 %",  "60 %", "70 %", "80 %",
+                                                                "100 %", "110 %", "120 %"};
+                in.seniorityPercent = bracket == 0 ? 0 : kSeniorityPercents[bracket - 1];
+                in.porcantig.assign(kTexts[bracket]); // as the bracket option writes it
             }
-        } else if (k == QLatin1String("zona")) {
-            ok = readInt(v, k, -1, 4, r.input.zona, error);
-        } else {
-            error = QStringLiteral("clave desconocida: %1").arg(quoted(k));
-            return false;
+            break;
+        case kZona:
+            ok = readInt(v, name, -1, 4, in.zona, error);
+            break;
+        default: {
+            const TopField &f = kTopFields[i];
+            ok = f.kind == TopField::Text ? readString(v, name, in.*f.text, error)
+                                          : readBool(v, name, in.*f.flag, error);
+            break;
+        }
         }
         if (!ok)
             return false;
     }
-    out = std::move(r);
+    if (keys.unknown) {
+        error = "clave desconocida: " + quoted(keys.firstUnknown);
+        return false;
+    }
     return true;
+}
+
+bool parseRequest(const QByteArray &json, const QLocale &systemLocale, Request &out, QString &error)
+{
+    // One parser per system locale for the life of the program, so that the
+    // request's locale stays valid after the call.
+    static std::vector<std::pair<QLocale, std::unique_ptr<RequestParser>>> parsers;
+    auto it = std::find_if(parsers.begin(), parsers.end(), [&](const auto &p) { return p.first == systemLocale; });
+    if (it == parsers.end()) {
+        parsers.emplace_back(systemLocale, std::make_unique<RequestParser>(systemLocale));
+        it = parsers.end() - 1;
+    }
+    std::string padded(json.constData(), static_cast<std::size_t>(json.size()));
+    padded.reserve(padded.size() + RequestParser::kPadding);
+    std::string why;
+    const bool ok = it->second->parse(std::string_view(padded.data(), static_cast<std::size_t>(json.size())), out, why);
+    if (!ok)
+        error = QString::fromStdString(why);
+    return ok;
 }
 
 } // namespace pagarel::cli

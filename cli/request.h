@@ -1,23 +1,54 @@
 #pragma once
 
+#include "locales.h"
 #include "paycalculator.h"
 
 #include <QByteArray>
 #include <QLocale>
 #include <QString>
 
-namespace pagarel::cli {
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace pagarel::cli
+{
 
 // One request of the command-line front end, turned into what the pay run reads.
 struct Request {
-    QLocale locale;
+    const LocaleInfo *locale = nullptr; // the request's "locale", or the system's
     PayInput input;
     SelectedCargo cargo;
 };
 
-// Reads one JSON request. Every key is optional and defaults to the state of
-// the forms at start-up; an unknown key, a wrong type or a value out of its
-// range makes the request malformed (false, with a Spanish reason in error).
+// Reads requests: JSON objects whose every key is optional and defaults to
+// the state of the forms at start-up. An unknown key, a wrong type, a value
+// out of its range, invalid JSON or UTF-8 makes a request malformed, with a
+// Spanish reason; of several faults, the one under the first key in order
+// (as the keys sort) is told. A repeated key: the last one counts.
+class RequestParser
+{
+public:
+    explicit RequestParser(const QLocale &systemLocale);
+    ~RequestParser();
+    RequestParser(const RequestParser &) = delete;
+    RequestParser &operator=(const RequestParser &) = delete;
+
+    // Bytes a request's buffer must have readable past its end.
+    static constexpr std::size_t kPadding = 64;
+
+    // json must stay readable for kPadding bytes past its end (what follows
+    // does not matter). out keeps its texts' storage from one request to the next.
+    bool parse(std::string_view json, Request &out, std::string &error);
+
+    const LocaleInfo &systemLocale() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// One request from any buffer (copied with its padding); for tests and tools.
 bool parseRequest(const QByteArray &json, const QLocale &systemLocale, Request &out, QString &error);
 
 } // namespace pagarel::cli

@@ -36,7 +36,7 @@ bool allowanceItems(RunContext &ctx)
             a.transportProduct = km * 0.195344 * 4;
             a.transportAmount = *Money::fromDouble(a.transportProduct);
         }
-        ctx.append("029", "", "transporte por KM", Column::Earnings, a.transportAmount, Item::Transport,
+        ctx.append(kTransportRow, "", a.transportAmount,
                    a.transportCapTest >= 161.8 ? std::numeric_limits<double>::quiet_NaN() : a.transportProduct);
     }
 
@@ -46,15 +46,13 @@ bool allowanceItems(RunContext &ctx)
             return false;
         a.childCount = childCount;
         Money &familyBase = a.familyAllowanceBase;
-        if (!ctx.sum({a.jornadaSum, a.basicAmount, a.complementAmount, a.art23Amount, a.productAmount, a.tardifAmount,
-                      a.seniorityAmount, a.productivityAmount, a.minimumTopUp, a.zoneAmount, a.incentiveAmount,
-                      a.code113Amount},
-                     familyBase))
+        if (!ctx.sum(familyBase, a.jornadaSum, a.basicAmount, a.complementAmount, a.art23Amount, a.productAmount,
+                     a.tardifAmount, a.seniorityAmount, a.productivityAmount, a.minimumTopUp, a.zoneAmount,
+                     a.incentiveAmount, a.code113Amount))
             return false;
         a.childRate = familyBase <= Money::whole(2300) ? 102 : familyBase <= Money::whole(3300) ? 81 : 61;
         a.childAllowance = Money::whole(childCount * a.childRate);
-        ctx.append("1001", wholeText(childCount, buf), "Sal fam hijo", Column::Earnings, a.childAllowance,
-                   Item::Children);
+        ctx.append(kChildrenRow, wholeText(childCount, buf), a.childAllowance);
     }
 
     std::uint8_t diffChildCount = 0;
@@ -67,8 +65,7 @@ bool allowanceItems(RunContext &ctx)
                               "Cantidad de hijos diferenciados: escriba un número entre 0 y 81");
         a.diffChildCount = diffChildCount;
         a.diffChildAllowance = Money::whole(diffChildCount * 400);
-        ctx.append("1002", wholeText(diffChildCount, buf), "Sal fam hijo diferenciado", Column::Earnings,
-                   a.diffChildAllowance, Item::DiffChildren);
+        ctx.append(kDiffChildrenRow, wholeText(diffChildCount, buf), a.diffChildAllowance);
     }
 
     const int children = childCount + diffChildCount;
@@ -78,17 +75,16 @@ bool allowanceItems(RunContext &ctx)
     a.children = children;
     if (children >= 3) {
         a.largeFamilyAmount = Money::whole(3);
-        ctx.append("1003", wholeText(children, buf), "Familia numerosa", Column::Earnings, a.largeFamilyAmount,
-                   Item::LargeFamily);
+        ctx.append(kLargeFamilyRow, wholeText(children, buf), a.largeFamilyAmount);
     }
 
     if (in.conyuge) {
         a.spouseAllowance = Money::whole(15);
-        ctx.append("1010", "", "Sal fam Cony", Column::Earnings, a.spouseAllowance, Item::Spouse);
+        ctx.append(kSpouseRow, "", a.spouseAllowance);
     }
 
     if (a.absenceAdjustment > Money())
-        ctx.append("440", in.dinasist, "Reajuste cod. 188", Column::Deductions, a.absenceAdjustment, Item::Absence,
+        ctx.append(kAbsenceRow, in.dinasist, a.absenceAdjustment,
                    a.absencePercent < 100 ? a.absenceProduct : std::numeric_limits<double>::quiet_NaN());
     return true;
 }

@@ -82,16 +82,19 @@ bool decreeRows(RunContext &ctx)
 {
     Figures &a = ctx.a;
     const bool fromHours = ctx.in.category != Category::Cargo && !a.decreeCapped;
-    ctx.append("006", ctx.details.decree, "Adic. Art 2 y 3 Dcrto 5863/05", Column::Earnings, a.art23Amount,
-               Item::Decree, fromHours ? a.decreeProduct : std::numeric_limits<double>::quiet_NaN());
+    ctx.append(kDecreeRow, ctx.details.decree, a.art23Amount,
+               fromHours ? a.decreeProduct : std::numeric_limits<double>::quiet_NaN());
     const double productExact = a.art23Amount.toDouble() * 0.07;
     if (!ctx.put(Money::fromDouble(productExact), a.productAmount))
         return false;
-    std::string detailText = "0";
-    detailText += ctx.sep;
-    detailText += '7';
-    ctx.append("014", detailText, "Product Dcrto 5863/05", Column::Earnings, a.productAmount, Item::DecreeProduct,
-               productExact);
+    // "0,7" or "0.7": the rate written with the locale's separator.
+    char detailText[24];
+    std::size_t n = 0;
+    detailText[n++] = '0';
+    for (char c : ctx.sep.substr(0, sizeof detailText - 2))
+        detailText[n++] = c;
+    detailText[n++] = '7';
+    ctx.append(kDecreeProductRow, std::string_view(detailText, n), a.productAmount, productExact);
     return true;
 }
 

@@ -11,30 +11,32 @@ namespace
 struct Deduction {
     bool PayInput::*box;
     Money Figures::*amount;
-    Item item;
+    RowKind row;
     double rate;
-    std::string_view code;
     std::string_view detail; // always written with a decimal comma
-    std::string_view conceptText;
-    bool unionBase; // union dues also take the incentive into their base
+    bool unionBase;          // union dues also take the incentive into their base
 };
 
+constexpr Column kDed = Column::Deductions;
 constexpr Deduction kDeductions[] = {
-    {&PayInput::Iosper, &Figures::iosperAmount, Item::Iosper, 0.03, "505", "3 %", "IOSPER", false},
-    {&PayInput::Osplad, &Figures::ospladAmount, Item::Osplad, 0.03, "508", "3 %", "OSPLAD", false},
-    {&PayInput::APORTEJUB, &Figures::pensionAmount, Item::Pension, 0.16, "502", "16 %", "Aporte Jub.", false},
-    {&PayInput::Ley4035, &Figures::law4035Amount, Item::Law4035, 0.006, "504", "0,6 %", "Ley 4035", false},
-    {&PayInput::VELDOR, &Figures::unionDuesAmount, Item::UnionDues, 0.02, "332", "2 %", "VELDOR", true},
-    {&PayInput::cajacomp, &Figures::compensationFundAmount, Item::CompensationFund, 0.045, "512", "4,5 %", "Caja Comp.",
+    {&PayInput::Iosper, &Figures::iosperAmount, {"505", "IOSPER", kDed, Item::Iosper}, 0.03, "3 %", false},
+    {&PayInput::Osplad, &Figures::ospladAmount, {"508", "OSPLAD", kDed, Item::Osplad}, 0.03, "3 %", false},
+    {&PayInput::APORTEJUB, &Figures::pensionAmount, {"502", "Aporte Jub.", kDed, Item::Pension}, 0.16, "16 %", false},
+    {&PayInput::Ley4035, &Figures::law4035Amount, {"504", "Ley 4035", kDed, Item::Law4035}, 0.006, "0,6 %", false},
+    {&PayInput::VELDOR, &Figures::unionDuesAmount, {"332", "VELDOR", kDed, Item::UnionDues}, 0.02, "2 %", true},
+    {&PayInput::cajacomp,
+     &Figures::compensationFundAmount,
+     {"512", "Caja Comp.", kDed, Item::CompensationFund},
+     0.045,
+     "4,5 %",
      false},
-    {&PayInput::Seguro3011, &Figures::insuranceAmount, Item::Insurance, 0.02, "510", "2 %", "Seguro 3011", false},
+    {&PayInput::Seguro3011,
+     &Figures::insuranceAmount,
+     {"510", "Seguro 3011", kDed, Item::Insurance},
+     0.02,
+     "2 %",
+     false},
 };
-
-void totalText(std::string &out, Money amount, std::string_view sep)
-{
-    out.assign("$ ");
-    amount.appendText(out, sep);
-}
 
 } // namespace
 
@@ -42,7 +44,7 @@ bool deductionsAndTotals(RunContext &ctx)
 {
     Figures &a = ctx.a;
     Money &unionBase = a.unionBase;
-    if (!ctx.sum({a.contributionBase, a.incentiveAmount}, unionBase))
+    if (!ctx.sum(unionBase, a.contributionBase, a.incentiveAmount))
         return false;
     for (const Deduction &d : kDeductions) {
         if (!(ctx.in.*d.box))
@@ -51,23 +53,21 @@ bool deductionsAndTotals(RunContext &ctx)
         const double exact = base.toDouble() * d.rate;
         if (!ctx.put(Money::fromDouble(exact), a.*d.amount))
             return false;
-        ctx.append(d.code, d.detail, d.conceptText, Column::Deductions, a.*d.amount, d.item, exact);
+        ctx.append(d.row, d.detail, a.*d.amount, exact);
     }
 
     Receipt &r = ctx.receipt;
-    if (!ctx.sum({a.jornadaSum, a.basicAmount, a.complementAmount, a.art23Amount, a.productAmount, a.tardifAmount,
-                  a.seniorityAmount, a.productivityAmount, a.minimumTopUp, a.childAllowance, a.diffChildAllowance,
-                  a.largeFamilyAmount, a.spouseAllowance, a.zoneAmount, a.incentiveAmount, a.code113Amount,
-                  a.transportAmount},
-                 r.totalEarnings) ||
-        !ctx.sum({a.iosperAmount, a.ospladAmount, a.pensionAmount, a.law4035Amount, a.unionDuesAmount,
-                  a.compensationFundAmount, a.insuranceAmount, a.absenceAdjustment},
-                 r.totalDeductions) ||
+    if (!ctx.sum(r.totalEarnings, a.jornadaSum, a.basicAmount, a.complementAmount, a.art23Amount, a.productAmount,
+                 a.tardifAmount, a.seniorityAmount, a.productivityAmount, a.minimumTopUp, a.childAllowance,
+                 a.diffChildAllowance, a.largeFamilyAmount, a.spouseAllowance, a.zoneAmount, a.incentiveAmount,
+                 a.code113Amount, a.transportAmount) ||
+        !ctx.sum(r.totalDeductions, a.iosperAmount, a.ospladAmount, a.pensionAmount, a.law4035Amount, a.unionDuesAmount,
+                 a.compensationFundAmount, a.insuranceAmount, a.absenceAdjustment) ||
         !ctx.put(r.totalEarnings.minus(r.totalDeductions), r.netPay))
         return false;
-    totalText(r.thaberes, r.totalEarnings, ctx.sep);
-    totalText(r.tdescuentos, r.totalDeductions, ctx.sep);
-    totalText(r.liquido, r.netPay, ctx.sep);
+    writeAmountText(r.thaberes, true, r.totalEarnings, ctx.sep);
+    writeAmountText(r.tdescuentos, true, r.totalDeductions, ctx.sep);
+    writeAmountText(r.liquido, true, r.netPay, ctx.sep);
     return true;
 }
 

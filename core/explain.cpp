@@ -5,12 +5,14 @@
 #include <charconv>
 #include <cmath>
 
-namespace pagarel {
+namespace pagarel
+{
 
-namespace {
+namespace
+{
 
 constexpr std::string_view kBracketNames[13] = {
-    "sin antigüedad elegida", "Menos de 1 año",     "Entre 1 y 2 años",   "Entre 2 y 5 años",  "Entre 5 y 7 años",
+    "sin antigüedad elegida", "Menos de 1 año",     "Entre 1 y 2 años",   "Entre 2 y 5 años",   "Entre 5 y 7 años",
     "Entre 7 y 10 años",      "Entre 10 y 12 años", "Entre 12 y 15 años", "Entre 15 y 17 años", "Entre 17 y 20 años",
     "Entre 20 y 22 años",     "Entre 22 y 24 años", "Más de 24 años",
 };
@@ -26,7 +28,8 @@ constexpr std::string_view kZoneNames[5] = {"Común", "Alejada radio urbano", "D
 constexpr std::string_view kMinus = " − "; // U+2212, as a sum reads; the sign of a number stays "-"
 
 // Builds one explanation with the run's decimal separator.
-class Text {
+class Text
+{
 public:
     explicit Text(std::string_view sep) : sep_(sep) {}
 
@@ -118,8 +121,9 @@ struct DeductionRate {
     double percent;
 };
 constexpr DeductionRate kDeductionRates[] = {
-    {Item::Iosper, 3},  {Item::Osplad, 3},           {Item::Pension, 16},  {Item::Law4035, 0.6},
-    {Item::UnionDues, 2}, {Item::CompensationFund, 4.5}, {Item::Insurance, 2},
+    {Item::Iosper, 3},    {Item::Osplad, 3},    {Item::Pension, 16},
+    {Item::Law4035, 0.6}, {Item::UnionDues, 2}, {Item::CompensationFund, 4.5},
+    {Item::Insurance, 2},
 };
 
 std::string explain(const Receipt &r, const ReceiptRow &row)
@@ -183,12 +187,10 @@ std::string explain(const Receipt &r, const ReceiptRow &row)
                 t.count(f.basicPoints, "punto básico", "puntos básicos")
                     << (f.decreeColumn == 6 ? " (hasta 971)" : " (desde 972)");
             } else {
-                t.count(f.basicPoints, "punto básico", "puntos básicos") << " (" << kDecreeBands[f.decreeColumn]
-                                                                         << ")";
+                t.count(f.basicPoints, "punto básico", "puntos básicos") << " (" << kDecreeBands[f.decreeColumn] << ")";
             }
         } else if (f.decreeCapped) {
-            t.count(f.decreeHours, "hora", "horas") << " con código 06, tope de " << (medio ? "30" : "15")
-                                                    << " horas";
+            t.count(f.decreeHours, "hora", "horas") << " con código 06, tope de " << (medio ? "30" : "15") << " horas";
         } else {
             t.count(f.decreeHours, "hora", "horas") << " con código 06 × ";
             t.number(9.4);
@@ -240,9 +242,9 @@ std::string explain(const Receipt &r, const ReceiptRow &row)
     case Item::Children:
         t.count(f.childCount, "hijo", "hijos") << " × ";
         t.whole(f.childRate) << " (base familiar ";
-        t.money(f.familyAllowanceBase)
-            << (f.childRate == 102 ? ", hasta 2300)" : f.childRate == 81 ? ", más de 2300 y hasta 3300)"
-                                                                        : ", más de 3300)");
+        t.money(f.familyAllowanceBase) << (f.childRate == 102  ? ", hasta 2300)"
+                                           : f.childRate == 81 ? ", más de 2300 y hasta 3300)"
+                                                               : ", más de 3300)");
         break;
     case Item::DiffChildren:
         t.count(f.diffChildCount, "hijo diferenciado", "hijos diferenciados") << " × 400";
@@ -254,8 +256,8 @@ std::string explain(const Receipt &r, const ReceiptRow &row)
         t << "asignación por cónyuge";
         break;
     case Item::Absence:
-        t.count(f.absenceDays, "día", "días") << " de inasistencia" << (f.absencePercent == 100 ? " (más de 3)" : "")
-                                              << ": ";
+        t.count(f.absenceDays, "día", "días")
+            << " de inasistencia" << (f.absencePercent == 100 ? " (más de 3)" : "") << ": ";
         t.whole(f.absencePercent) << " % de ";
         t.money(f.productivityAmount) << " (código 188)";
         break;

@@ -6,7 +6,8 @@
 
 #include <string>
 
-namespace pagarel {
+namespace pagarel
+{
 
 // A short Spanish text stating the rule of row `index` with the very numbers
 // the run used, written with the run's decimal separator and ending in "= "

@@ -25,12 +25,15 @@ bool hoursItems(RunContext &ctx)
     Receipt &r = ctx.receipt;
     r.Label11 = "Cantidad de horas";
     r.numcargo = text;
-    r.punbasicos = formatDouble(points, ctx.sep);
+    if (ctx.sep.size() + k15DigitText <= decltype(r.punbasicos)::kInline) {
+        r.punbasicos.commit(formatDouble(r.punbasicos.inlineBuffer(), points, ctx.sep));
+    } else {
+        r.punbasicos = formatDouble(points, ctx.sep);
+    }
     r.carsel.assign(medio ? "Horas de nivel medio" : "Horas de nivel superior");
     r.panelShown = false;
 
-    ctx.append("001", text, medio ? "Hs. N. Medio" : "Hs. N. Superior", Column::Earnings, ctx.a.basicAmount,
-               Item::HoursBasic, exact);
+    ctx.append(medio ? kHoursMedioRow : kHoursSuperiorRow, text, ctx.a.basicAmount, exact);
     return true;
 }
 

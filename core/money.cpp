@@ -1,7 +1,10 @@
 #include "money.h"
 
+#include "money_text.h"
+
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace pagarel
@@ -32,21 +35,19 @@ std::int64_t roundWholePlusError(double f, double e, bool &ok) noexcept
 
 } // namespace
 
-std::optional<Money> Money::fromDouble(double x) noexcept
+std::optional<Money> Money::roundedSlowly(double x) noexcept
 {
     if (!std::isfinite(x))
         return std::nullopt;
     const double scale = static_cast<double>(kScale);
     const double p = x * scale;
+    constexpr double k2p52 = 4503599627370496.0;
     // 2^63 is exactly representable; anything at or beyond it cannot fit.
     constexpr double kLimit = 9223372036854775808.0;
     if (!(std::fabs(p) < kLimit - 4096.0))
         return std::nullopt;
     const double f = std::floor(p);
     const double frac = p - f; // exact
-    // Below 2^52 the product's rounding error is at most a quarter, so only an
-    // apparent tie needs the exact error term (an fma is slow without hardware support).
-    constexpr double k2p52 = 4503599627370496.0;
     if (frac != 0.5 && (frac != 0.0 || std::fabs(p) < k2p52))
         return Money(static_cast<std::int64_t>(f) + (frac > 0.5 ? 1 : 0));
     const double e = std::fma(x, scale, -p); // x * 10000 == p + e exactly
@@ -93,38 +94,7 @@ std::optional<Money> Money::timesWhole(std::int64_t factor) const noexcept
 
 std::size_t Money::toChars(char *buf, std::string_view decimalSeparator) const noexcept
 {
-    // Work on the magnitude as unsigned so that the most negative value has one too.
-    const bool negative = raw_ < 0;
-    const std::uint64_t magnitude =
-        negative ? std::uint64_t{0} - static_cast<std::uint64_t>(raw_) : static_cast<std::uint64_t>(raw_);
-    const std::uint64_t units = magnitude / kScale;
-    const auto frac = static_cast<unsigned>(magnitude % kScale);
-    char *p = buf;
-    if (negative)
-        *p++ = '-';
-    // Pay amounts fit 32 bits, whose conversion is the cheaper one.
-    if (units <= 0xFFFFFFFFu)
-        p = std::to_chars(p, p + 10, static_cast<std::uint32_t>(units)).ptr;
-    else
-        p = std::to_chars(p, p + 20, units).ptr;
-    if (frac == 0)
-        return static_cast<std::size_t>(p - buf);
-    if (decimalSeparator.size() == 1) {
-        *p++ = decimalSeparator.front();
-    } else {
-        for (char c : decimalSeparator)
-            *p++ = c;
-    }
-    const unsigned d1 = frac / 1000;
-    const unsigned d2 = frac / 100 % 10;
-    const unsigned d3 = frac / 10 % 10;
-    const unsigned d4 = frac % 10;
-    p[0] = static_cast<char>('0' + d1);
-    p[1] = static_cast<char>('0' + d2);
-    p[2] = static_cast<char>('0' + d3);
-    p[3] = static_cast<char>('0' + d4);
-    const int len = d4 ? 4 : d3 ? 3 : d2 ? 2 : 1;
-    return static_cast<std::size_t>(p + len - buf);
+    return moneytext::write(buf, raw_, decimalSeparator);
 }
 
 void Money::appendText(std::string &out, std::string_view decimalSeparator) const

@@ -23,7 +23,24 @@ public:
     // Rounds a binary64 value to the nearest ten-thousandth, ties to even.
     // The tie is judged on the exact value of the double, not on a rounded
     // scaling of it. Empty when the result does not fit (or x is not finite).
-    static std::optional<Money> fromDouble(double x) noexcept;
+    static std::optional<Money> fromDouble(double x) noexcept
+    {
+        // Below 2^52 the product's rounding error is at most a quarter of a
+        // ten-thousandth, so its truncation and fraction are exact and only an
+        // apparent tie needs the exact error term (roundedSlowly).
+        const double p = x * static_cast<double>(kScale);
+        if (p > -4503599627370496.0 && p < 4503599627370496.0) {
+            const auto t = static_cast<std::int64_t>(p);    // toward zero
+            const double frac = p - static_cast<double>(t); // exact, in (-1, 1)
+            if (frac > -0.5 && frac < 0.5)
+                return Money(t);
+            if (frac > 0.5)
+                return Money(t + 1);
+            if (frac < -0.5)
+                return Money(t - 1);
+        }
+        return roundedSlowly(x);
+    }
 
     constexpr std::int64_t raw() const noexcept { return raw_; }
     // The nearest double to the amount.
@@ -49,6 +66,8 @@ public:
 
 private:
     constexpr explicit Money(std::int64_t raw) noexcept : raw_(raw) {}
+    // Ties, huge values and non-finite ones.
+    static std::optional<Money> roundedSlowly(double x) noexcept;
     std::int64_t raw_ = 0;
 };
 

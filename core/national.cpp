@@ -62,18 +62,15 @@ bool nationalItems(RunContext &ctx)
     const bool hours = ctx.in.category != Category::Cargo;
     constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
     if (a.incentiveAmount > Money())
-        ctx.append("084", ctx.details.incentive, "Incentivo de Nación", Column::Earnings, a.incentiveAmount,
-                   Item::Incentive, hours && !a.incentiveCapped ? a.incentiveProduct : kNone);
-    ctx.append("113", ctx.details.code113, "Negro de Nación", Column::Earnings, a.code113Amount, Item::Code113,
-               hours && !a.code113Capped ? a.code113Product : kNone);
+        ctx.append(kIncentiveRow, ctx.details.incentive, a.incentiveAmount,
+                   hours && !a.incentiveCapped ? a.incentiveProduct : kNone);
+    ctx.append(kCode113Row, ctx.details.code113, a.code113Amount, hours && !a.code113Capped ? a.code113Product : kNone);
 
     Money &s = a.productivityBase;
-    if (!ctx.sum({a.jornadaSum, a.basicAmount, a.complementAmount, a.tardifAmount, a.seniorityAmount, a.zoneAmount},
-                 s) ||
+    if (!ctx.sum(s, a.jornadaSum, a.basicAmount, a.complementAmount, a.tardifAmount, a.seniorityAmount, a.zoneAmount) ||
         !ctx.put(Money::fromDouble(s.toDouble() * 0.07), a.productivityAmount))
         return false;
-    ctx.append("188", "7.0", "Plus Productividad", Column::Earnings, a.productivityAmount, Item::Productivity,
-               s.toDouble() * 0.07);
+    ctx.append(kProductivityRow, "7.0", a.productivityAmount, s.toDouble() * 0.07);
 
     if (!ctx.readDouble(Field::dinasist, ctx.in.dinasist, a.absenceDays))
         return false;
@@ -89,9 +86,8 @@ bool nationalItems(RunContext &ctx)
     }
 
     Money gross;
-    if (!ctx.sum({a.jornadaSum, a.basicAmount, a.complementAmount, a.tardifAmount, a.zoneAmount, a.seniorityAmount,
-                  a.art23Amount, a.productAmount, a.productivityAmount},
-                 gross) ||
+    if (!ctx.sum(gross, a.jornadaSum, a.basicAmount, a.complementAmount, a.tardifAmount, a.zoneAmount,
+                 a.seniorityAmount, a.art23Amount, a.productAmount, a.productivityAmount) ||
         !ctx.put(gross.minus(a.absenceAdjustment), a.contributionBase))
         return false;
 
@@ -104,9 +100,8 @@ bool nationalItems(RunContext &ctx)
     Money &minimumBase = a.minimumBase;
     if (!ctx.put(a.zoneAmount.times(1.07), z) || !ctx.put(a.contributionBase.minus(a.art23Amount), estimateBase) ||
         !ctx.put(estimateBase.minus(a.productAmount), estimateBase) || !ctx.put(estimateBase.minus(z), estimateBase) ||
-        !ctx.sum({a.jornadaSum, a.basicAmount, a.complementAmount, a.seniorityAmount, a.tardifAmount,
-                  a.productivityAmount, a.incentiveAmount, a.code113Amount},
-                 minimumBase))
+        !ctx.sum(minimumBase, a.jornadaSum, a.basicAmount, a.complementAmount, a.seniorityAmount, a.tardifAmount,
+                 a.productivityAmount, a.incentiveAmount, a.code113Amount))
         return false;
     a.deductionEstimate = estimateBase.toDouble() * 0.196;
     const double n = minimumBase.toDouble() - a.deductionEstimate;
@@ -114,7 +109,7 @@ bool nationalItems(RunContext &ctx)
     if (n < 1290) {
         if (!ctx.put(Money::fromDouble(1290 - n), a.minimumTopUp))
             return false;
-        ctx.append("172", "", "Adic para mínimo", Column::Earnings, a.minimumTopUp, Item::Minimum, 1290 - n);
+        ctx.append(kMinimumRow, "", a.minimumTopUp, 1290 - n);
     }
     return true;
 }

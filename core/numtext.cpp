@@ -67,10 +67,31 @@ double roundHalfEven(double x)
     return std::nearbyint(x);
 }
 
+// Nearly every field holds a few plain digits ("1500", "0", "12"): read them
+// in one pass; anything else takes the general path.
+bool plainDigits(std::string_view text, std::uint64_t &value)
+{
+    if (text.empty() || text.size() > 15)
+        return false;
+    std::uint64_t v = 0;
+    for (char c : text) {
+        const auto d = static_cast<unsigned>(c - '0');
+        if (d > 9)
+            return false;
+        v = v * 10 + d;
+    }
+    value = v;
+    return true;
+}
+
 } // namespace
 
 ParseStatus parseDouble(std::string_view text, std::string_view sep, double &out)
 {
+    if (std::uint64_t plain = 0; plainDigits(text, plain)) {
+        out = static_cast<double>(plain); // exact below 2^53
+        return ParseStatus::Ok;
+    }
     Lexed lx;
     if (!lex(text, sep, lx))
         return ParseStatus::NotANumber;
@@ -113,6 +134,12 @@ ParseStatus parseDouble(std::string_view text, std::string_view sep, double &out
 
 ParseStatus parseInt16(std::string_view text, std::string_view sep, std::int16_t &out)
 {
+    if (std::uint64_t plain = 0; plainDigits(text, plain)) {
+        if (plain > 32767)
+            return ParseStatus::OutOfRange;
+        out = static_cast<std::int16_t>(plain);
+        return ParseStatus::Ok;
+    }
     double v = 0;
     if (auto st = parseDouble(text, sep, v); st != ParseStatus::Ok)
         return st;
@@ -125,6 +152,12 @@ ParseStatus parseInt16(std::string_view text, std::string_view sep, std::int16_t
 
 ParseStatus parseUInt8(std::string_view text, std::string_view sep, std::uint8_t &out)
 {
+    if (std::uint64_t plain = 0; plainDigits(text, plain)) {
+        if (plain > 255)
+            return ParseStatus::OutOfRange;
+        out = static_cast<std::uint8_t>(plain);
+        return ParseStatus::Ok;
+    }
     double v = 0;
     if (auto st = parseDouble(text, sep, v); st != ParseStatus::Ok)
         return st;
@@ -137,6 +170,11 @@ ParseStatus parseUInt8(std::string_view text, std::string_view sep, std::uint8_t
 
 ParseStatus parseMoney(std::string_view text, std::string_view sep, Money &out)
 {
+    // Up to 14 plain digits fit ten-thousandths in 64 bits with room to spare.
+    if (std::uint64_t plain = 0; text.size() <= 14 && plainDigits(text, plain)) {
+        out = Money::fromRaw(static_cast<std::int64_t>(plain) * Money::kScale);
+        return ParseStatus::Ok;
+    }
     Lexed lx;
     if (!lex(text, sep, lx))
         return ParseStatus::NotANumber;
@@ -171,20 +209,100 @@ ParseStatus parseMoney(std::string_view text, std::string_view sep, Money &out)
     return ParseStatus::Ok;
 }
 
-std::string formatDouble(double value, std::string_view sep, int significantDigits)
+namespace
+{
+
+// %.15g of value in fixed notation without the library's general printf, for
+// the values pay texts hold: the 15-digit mantissa comes from one exact power
+// of ten and one rounding, and is trusted unless the product lies near a half
+// or %g would write an exponent. Returns 0 when the slow road must be taken.
+std::size_t fast15g(char *buf, double value)
+{
+    static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
+                                        1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
+    const bool negative = value < 0;
+    const double v = negative ? -value : value;
+    if (!(v >= 1e-4 && v < 1e15))
+        return 0;
+    // e: the decimal exponent of v, from comparisons with exact powers where it can.
+    int e = 14;
+    while (e > 0 && v < kPow10[e])
+        --e;
+    if (e == 0 && v < 1.0)
+        for (e = -1; e > -4 && v < 1.0 / kPow10[-e]; --e) {
+        }
+    const double m = v * kPow10[14 - e]; // exact power, one rounding: within 1/16 of the true product
+    if (!(m >= 1e14 && m < 1e15))
+        return 0; // the exponent guess was off
+    const auto whole = static_cast<std::uint64_t>(m);
+    const double frac = m - static_cast<double>(whole);
+    if (frac > 0.375 && frac < 0.625)
+        return 0; // too near a half to trust
+    std::uint64_t mantissa = whole + (frac >= 0.625 ? 1 : 0);
+    if (mantissa >= 1000000000000000ULL) { // rounded up to the next power of ten
+        mantissa /= 10;
+        ++e;
+    }
+    if (mantissa < 100000000000000ULL || e < -4 || e >= 15)
+        return 0;
+    char digits[15];
+    for (int i = 14; i >= 0; --i) {
+        digits[i] = static_cast<char>('0' + mantissa % 10);
+        mantissa /= 10;
+    }
+    int last = 14; // the last significant digit
+    while (last > 0 && digits[last] == '0')
+        --last;
+    char *p = buf;
+    if (negative)
+        *p++ = '-';
+    if (e >= 0) {
+        for (int i = 0; i <= e; ++i)
+            *p++ = digits[i];
+        if (last > e) {
+            *p++ = '.';
+            for (int i = e + 1; i <= last; ++i)
+                *p++ = digits[i];
+        }
+    } else {
+        *p++ = '0';
+        *p++ = '.';
+        for (int i = -1; i > e; --i)
+            *p++ = '0';
+        for (int i = 0; i <= last; ++i)
+            *p++ = digits[i];
+    }
+    return static_cast<std::size_t>(p - buf);
+}
+
+} // namespace
+
+std::size_t formatDouble(char *out, double value, std::string_view sep, int significantDigits)
 {
     if (value == 0.0)
         value = 0.0; // drops the sign of negative zero
     char buf[64];
-    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, significantDigits);
-    std::string out;
-    out.reserve(static_cast<std::size_t>(res.ptr - buf) + sep.size());
-    for (const char *p = buf; p != res.ptr; ++p) {
-        if (*p == '.')
-            out.append(sep);
-        else
-            out.push_back(*p);
+    std::size_t n = significantDigits == 15 ? fast15g(buf, value) : 0;
+    if (n == 0) {
+        const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, significantDigits);
+        n = static_cast<std::size_t>(res.ptr - buf);
     }
+    char *p = out;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (buf[i] != '.') {
+            *p++ = buf[i];
+            continue;
+        }
+        for (char c : sep)
+            *p++ = c;
+    }
+    return static_cast<std::size_t>(p - out);
+}
+
+std::string formatDouble(double value, std::string_view sep, int significantDigits)
+{
+    std::string out(kMaxDoubleText + sep.size(), '\0');
+    out.resize(formatDouble(out.data(), value, sep, significantDigits));
     return out;
 }
 

@@ -31,5 +31,10 @@ ParseStatus parseMoney(std::string_view text, std::string_view decimalSeparator,
 // zeros, no group separator, the given decimal separator. Negative zero reads "0".
 // More digits (17 at most) show a binary value as it really is.
 std::string formatDouble(double value, std::string_view decimalSeparator, int significantDigits = 15);
+// The same written at out, which has room for kMaxDoubleText bytes plus the
+// separator (k15DigitText with the default 15 digits); returns the length.
+inline constexpr std::size_t kMaxDoubleText = 40;
+inline constexpr std::size_t k15DigitText = 24;
+std::size_t formatDouble(char *out, double value, std::string_view decimalSeparator, int significantDigits = 15);
 
 } // namespace pagarel

@@ -3,6 +3,8 @@
 #include "run_context.h"
 
 #include <cstdlib>
+#include <cstring>
+#include <limits>
 
 namespace pagarel
 {
@@ -81,33 +83,11 @@ std::string_view fieldLabel(Field field) noexcept
 namespace detail
 {
 
-void RunContext::append(std::string_view code, std::string_view detailText, std::string_view conceptText, Column column,
-                        Money amount, Item item, double exact)
+void writeLongAmountText(ShortText<32> &out, bool space, Money amount, std::string_view sep)
 {
-    ReceiptRow &row = receipt.rows[static_cast<std::size_t>(receipt.rowIndex++)];
-    row.code = code;
-    if (detailText.empty())
-        row.detail.clear();
-    else
-        row.detail.assign(detailText);
-    row.conceptText = conceptText;
-    row.column = column;
-    row.amount = amount;
-    row.item = item;
-    row.exact = exact;
-    row.showsDetail = item != Item::Spouse;
-    char text[64];
-    std::size_t n = 0;
-    text[n++] = '$';
-    if (code != "001")
-        text[n++] = ' ';
-    if (sep.size() + Money::kMaxTextSize <= sizeof text - n) {
-        n += amount.toChars(text + n, sep);
-        row.amountText.assign(text, n);
-    } else {
-        row.amountText.assign(text, n);
-        amount.appendText(row.amountText, sep);
-    }
+    std::string text(space ? "$ " : "$");
+    amount.appendText(text, sep);
+    out.assign(text);
 }
 
 bool RunContext::refuse(Field field, std::string message)
@@ -184,18 +164,6 @@ bool RunContext::put(std::optional<Money> value, Field field, Money &out)
     if (!value)
         return refuseOverflow(field);
     out = *value;
-    return true;
-}
-
-bool RunContext::sum(std::initializer_list<Money> terms, Money &out)
-{
-    std::int64_t total = 0;
-    bool overflow = false;
-    for (Money t : terms)
-        overflow |= __builtin_add_overflow(total, t.raw(), &total);
-    if (overflow)
-        return refuseOverflow(overflowField());
-    out = Money::fromRaw(total);
     return true;
 }
 

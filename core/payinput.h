@@ -88,6 +88,8 @@ struct SelectedCargo {
 // The selection form right after this text was typed into its code field:
 // the looked-up position's values, or empty fields when no code matches.
 SelectedCargo selectionAfterTyping(std::string code);
+// The same, written into an existing selection so that its texts keep their storage.
+void selectionAfterTyping(std::string_view code, SelectedCargo &out);
 
 // The bracket options' percentages, Option1 .. Option12.
 inline constexpr int kSeniorityPercents[12] = {0, 10, 15, 30, 40, 50, 60, 70, 80, 100, 110, 120};

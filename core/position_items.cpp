@@ -60,16 +60,15 @@ bool positionItems(RunContext &ctx, const SelectedCargo &cargo)
     r.carsel = cargo.nameText;
     r.panelShown = true;
 
-    ctx.append("001", "1", "Asign. de la categoría", Column::Earnings, a.basicAmount, Item::PositionBasic, basicExact);
+    ctx.append(kPositionBasicRow, "1", a.basicAmount, basicExact);
     if (a.complementPoints > 0)
-        ctx.append("002", "", "Comp. de Básico", Column::Earnings, a.complementAmount, Item::Complement,
-                   complementExact);
+        ctx.append(kComplementRow, "", a.complementAmount, complementExact);
     if (a.fullDayPoints >= 1)
-        ctx.append("052", "", "Jornada completa", Column::Earnings, a.jornadaSum, Item::FullDay);
+        ctx.append(kFullDayRow, "", a.jornadaSum);
     if (a.extendedDayPoints >= 1)
-        ctx.append("052", "", "Prol. de Jornada", Column::Earnings, a.jornadaSum, Item::ExtendedDay);
+        ctx.append(kExtendedDayRow, "", a.jornadaSum);
     if (a.tardifPoints > Money())
-        ctx.append("016", "", "Tarea diferenciada", Column::Earnings, a.tardifAmount, Item::Tardif, tardifExact);
+        ctx.append(kTardifRow, "", a.tardifAmount, tardifExact);
     return true;
 }
 

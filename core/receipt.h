@@ -2,11 +2,13 @@
 
 #include "money.h"
 #include "payinput.h"
+#include "short_text.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -48,16 +50,80 @@ enum class Item : std::uint8_t {
 
 struct ReceiptRow {
     std::string_view code; // "001", "052", "1001", ...
-    std::string detail;    // points, hours, a percentage or empty
+    ShortText<24> detail;  // points, hours, a percentage or empty
     std::string_view conceptText;
-    Column column = Column::Earnings;
+    Column column;
     Money amount;
-    std::string amountText; // "$" + amount for 001, "$ " + amount otherwise
-    Item item = Item::PositionBasic;
-    bool showsDetail = true; // the spouse allowance has no quantity: its detail cell stays hidden
+    ShortText<32> amountText; // "$" + amount for 001, "$ " + amount otherwise
+    Item item;
+    bool showsDetail; // the spouse allowance has no quantity: its detail cell stays hidden
     // The binary64 value the amount was rounded from; NaN when the amount is
     // exact arithmetic on amounts or a fixed sum.
-    double exact = std::numeric_limits<double>::quiet_NaN();
+    double exact;
+    // The plain fields have no initialisers on purpose: a pay run writes every
+    // field of each row it appends (see RowSlots), and ReceiptRow{} reads as
+    // an empty earnings row.
+};
+
+// The 26 row slots of a receipt. A slot is built the first time anything
+// reaches it, so a fresh receipt costs nothing for the rows it does not use.
+class RowSlots
+{
+public:
+    static constexpr std::size_t kSlots = 26;
+
+    // Provided, not defaulted, so that value-initialising a receipt does not
+    // clear all the slots' bytes first.
+    RowSlots() noexcept {} // NOLINT(modernize-use-equals-default)
+    RowSlots(const RowSlots &other) { copyFrom(other); }
+    RowSlots &operator=(const RowSlots &other)
+    {
+        if (this != &other) {
+            clear();
+            copyFrom(other);
+        }
+        return *this;
+    }
+    ~RowSlots() { clear(); }
+
+    ReceiptRow &operator[](std::size_t i) noexcept { return slot(i); }
+    const ReceiptRow &operator[](std::size_t i) const noexcept { return slot(i); }
+    static constexpr std::size_t size() noexcept { return kSlots; }
+
+    // Slot i for a row about to be written whole: a slot built just for it
+    // is not cleared first.
+    ReceiptRow &forWriting(std::size_t i) noexcept
+    {
+        if (i == built_ && i < kSlots) {
+            ++built_;
+            return *new (storage_ + i * sizeof(ReceiptRow)) ReceiptRow; // the append writes every field
+        }
+        return slot(i);
+    }
+
+private:
+    ReceiptRow &slot(std::size_t i) const noexcept
+    {
+        while (built_ <= i && built_ < kSlots)
+            new (storage_ + built_++ * sizeof(ReceiptRow)) ReceiptRow(); // read before written: an empty row
+        return *std::launder(reinterpret_cast<ReceiptRow *>(storage_ + i * sizeof(ReceiptRow)));
+    }
+    void copyFrom(const RowSlots &other)
+    {
+        for (std::size_t i = 0; i < other.built_; ++i) {
+            new (storage_ + i * sizeof(ReceiptRow)) ReceiptRow(other.slot(i));
+            built_ = i + 1;
+        }
+    }
+    void clear() noexcept
+    {
+        for (std::size_t i = 0; i < built_; ++i)
+            slot(i).~ReceiptRow();
+        built_ = 0;
+    }
+
+    alignas(ReceiptRow) mutable unsigned char storage_[kSlots * sizeof(ReceiptRow)];
+    mutable std::size_t built_ = 0;
 };
 
 // Every figure one run used and produced: the named amounts, the numbers it
@@ -108,8 +174,8 @@ struct Figures {
     bool code113Capped = false;
     Money productivityBase;
     double absenceDays = 0;
-    int absencePercent = 0;      // share of the productivity plus the absences take
-    double absenceProduct = 0;   // that share as a product, for 1 to 3 days
+    int absencePercent = 0;    // share of the productivity plus the absences take
+    double absenceProduct = 0; // that share as a product, for 1 to 3 days
 
     // The guaranteed minimum: z, the estimate's base and value, B and N.
     Money minimumZone;
@@ -136,27 +202,29 @@ struct Figures {
 struct Receipt {
     static constexpr int kMaxRows = 26;
 
-    std::array<ReceiptRow, kMaxRows> rows;
+    Receipt() noexcept {} // NOLINT(modernize-use-equals-default): see RowSlots()
+
+    RowSlots rows;
     int rowIndex = 0; // position of the next row, so the row count once complete
 
     Category category = Category::None;
 
     // Header boxes of the receipt form.
     std::string_view Label11;
-    std::string numcargo;
-    std::string punbasicos;
-    std::string carsel;
+    ShortText<24> numcargo;
+    ShortText<32> punbasicos;
+    ShortText<72> carsel; // the longest position name takes 66 bytes
     bool panelShown = false;
 
-    std::string docente;
+    ShortText<64> docente;
     std::string Text10; // moment of the run; written by the front end that owns the clock
 
     Money totalEarnings;
     Money totalDeductions;
     Money netPay;
-    std::string thaberes;
-    std::string tdescuentos;
-    std::string liquido;
+    ShortText<32> thaberes;
+    ShortText<32> tdescuentos;
+    ShortText<32> liquido;
 
     Figures figures;
 

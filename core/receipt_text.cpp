@@ -67,8 +67,8 @@ std::string receiptText(const Receipt &r, bool explanations)
         const ReceiptRow &row = r.rows[static_cast<std::size_t>(i)];
         const bool earn = row.column == Column::Earnings;
         out += pad(row.code, wCode, false) + sepCol + pad(row.detail, wDetail, true) + sepCol +
-               pad(row.conceptText, wConcept, false) + sepCol + pad(earn ? row.amountText : "", wEarn, true) + sepCol +
-               pad(earn ? "" : row.amountText, wDed, true) + "\n";
+               pad(row.conceptText, wConcept, false) + sepCol + pad(earn ? row.amountText.view() : "", wEarn, true) +
+               sepCol + pad(earn ? "" : row.amountText.view(), wDed, true) + "\n";
         if (explanations)
             out += indent + explainRow(r, i) + "\n";
     }

@@ -2,6 +2,7 @@
 
 // Shared state of one pay run, passed from item to item in receipt order.
 
+#include "money_text.h"
 #include "numtext.h"
 #include "paycalculator.h"
 
@@ -20,6 +21,54 @@ struct PendingDetails {
     std::string_view code113;
 };
 
+// The same for a separator too long to write in place.
+[[gnu::noinline]] void writeLongAmountText(ShortText<32> &out, bool space, Money amount, std::string_view sep);
+
+// "$" (or "$ " with the space) followed by the amount's text form, written in place.
+inline void writeAmountText(ShortText<32> &out, bool space, Money amount, std::string_view sep)
+{
+    if (2 + Money::kMaxTextSize + sep.size() > ShortText<32>::kInline) [[unlikely]] {
+        writeLongAmountText(out, space, amount, sep);
+        return;
+    }
+    char *p = out.inlineBuffer();
+    p[0] = '$';
+    p[1] = ' ';
+    const std::size_t prefix = space ? 2 : 1;
+    out.commit(prefix + moneytext::write(p + prefix, amount.raw(), sep));
+}
+
+// What stays the same in every row of one kind.
+struct RowKind {
+    std::string_view code;
+    std::string_view conceptText;
+    Column column;
+    Item item;
+};
+
+inline constexpr Column kEarn = Column::Earnings;
+inline constexpr RowKind kPositionBasicRow{"001", "Asign. de la categoría", kEarn, Item::PositionBasic};
+inline constexpr RowKind kHoursMedioRow{"001", "Hs. N. Medio", kEarn, Item::HoursBasic};
+inline constexpr RowKind kHoursSuperiorRow{"001", "Hs. N. Superior", kEarn, Item::HoursBasic};
+inline constexpr RowKind kComplementRow{"002", "Comp. de Básico", kEarn, Item::Complement};
+inline constexpr RowKind kFullDayRow{"052", "Jornada completa", kEarn, Item::FullDay};
+inline constexpr RowKind kExtendedDayRow{"052", "Prol. de Jornada", kEarn, Item::ExtendedDay};
+inline constexpr RowKind kTardifRow{"016", "Tarea diferenciada", kEarn, Item::Tardif};
+inline constexpr RowKind kSeniorityRow{"010", "Antigüedad", kEarn, Item::Seniority};
+inline constexpr RowKind kZoneRow{"078", "As. por zona", kEarn, Item::Zone};
+inline constexpr RowKind kDecreeRow{"006", "Adic. Art 2 y 3 Dcrto 5863/05", kEarn, Item::Decree};
+inline constexpr RowKind kDecreeProductRow{"014", "Product Dcrto 5863/05", kEarn, Item::DecreeProduct};
+inline constexpr RowKind kIncentiveRow{"084", "Incentivo de Nación", kEarn, Item::Incentive};
+inline constexpr RowKind kCode113Row{"113", "Negro de Nación", kEarn, Item::Code113};
+inline constexpr RowKind kProductivityRow{"188", "Plus Productividad", kEarn, Item::Productivity};
+inline constexpr RowKind kMinimumRow{"172", "Adic para mínimo", kEarn, Item::Minimum};
+inline constexpr RowKind kTransportRow{"029", "transporte por KM", kEarn, Item::Transport};
+inline constexpr RowKind kChildrenRow{"1001", "Sal fam hijo", kEarn, Item::Children};
+inline constexpr RowKind kDiffChildrenRow{"1002", "Sal fam hijo diferenciado", kEarn, Item::DiffChildren};
+inline constexpr RowKind kLargeFamilyRow{"1003", "Familia numerosa", kEarn, Item::LargeFamily};
+inline constexpr RowKind kSpouseRow{"1010", "Sal fam Cony", kEarn, Item::Spouse};
+inline constexpr RowKind kAbsenceRow{"440", "Reajuste cod. 188", Column::Deductions, Item::Absence};
+
 class RunContext
 {
 public:
@@ -36,8 +85,21 @@ public:
     std::optional<Refusal> refusal;
 
     // exact: the double the amount was rounded from, when it was.
-    void append(std::string_view code, std::string_view detail, std::string_view conceptText, Column column,
-                Money amount, Item item, double exact = std::numeric_limits<double>::quiet_NaN());
+    void append(const RowKind &kind, std::string_view detail, Money amount,
+                double exact = std::numeric_limits<double>::quiet_NaN())
+    {
+        ReceiptRow &row = receipt.rows.forWriting(static_cast<std::size_t>(receipt.rowIndex++));
+        row.code = kind.code;
+        row.detail.assign(detail);
+        row.conceptText = kind.conceptText;
+        row.column = kind.column;
+        row.amount = amount;
+        row.item = kind.item;
+        row.exact = exact;
+        row.showsDetail = kind.item != Item::Spouse;
+        // Only 001 is written with the sign straight against the amount.
+        writeAmountText(row.amountText, kind.item != Item::PositionBasic && kind.item != Item::HoursBasic, amount, sep);
+    }
 
     // Conversions that refuse the run, naming the field, when the text is unusable.
     bool readDouble(Field field, std::string_view text, double &out);
@@ -56,7 +118,17 @@ public:
         out = *value;
         return true;
     }
-    bool sum(std::initializer_list<Money> terms, Money &out);
+    // An exact sum of amounts. A few dozen 64-bit terms cannot overflow 128
+    // bits, so one check at the end is enough.
+    template <typename... Terms> bool sum(Money &out, Terms... terms)
+    {
+        __extension__ using Wide = __int128;
+        const Wide total = (Wide{0} + ... + Wide{terms.raw()});
+        if (total > std::numeric_limits<std::int64_t>::max() || total < std::numeric_limits<std::int64_t>::min())
+            return refuseOverflow(overflowField());
+        out = Money::fromRaw(static_cast<std::int64_t>(total));
+        return true;
+    }
 
     bool refuse(Field field, std::string message);
     bool refuseOverflow(std::optional<Field> field);

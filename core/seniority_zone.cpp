@@ -28,7 +28,7 @@ bool seniorityAndZone(RunContext &ctx)
 {
     Figures &a = ctx.a;
     Money &base = a.seniorityZoneBase;
-    if (!ctx.sum({a.basicAmount, a.complementAmount, a.tardifAmount, a.jornadaSum}, base))
+    if (!ctx.sum(base, a.basicAmount, a.complementAmount, a.tardifAmount, a.jornadaSum))
         return false;
 
     const int seniorityPercent = ctx.in.seniorityPercent;
@@ -36,8 +36,7 @@ bool seniorityAndZone(RunContext &ctx)
     if (!percentOf(ctx, base, seniorityPercent, a.seniorityAmount, a.seniorityQuotient))
         return false;
     if (seniorityPercent != 0)
-        ctx.append("010", ctx.in.porcantig, "Antigüedad", Column::Earnings, a.seniorityAmount, Item::Seniority,
-                   a.seniorityQuotient);
+        ctx.append(kSeniorityRow, ctx.in.porcantig, a.seniorityAmount, a.seniorityQuotient);
 
     const int zonePercent = (ctx.in.zona >= 0 && ctx.in.zona < 5) ? kZonePercents[ctx.in.zona] : 0;
     a.zona = (ctx.in.zona >= 0 && ctx.in.zona < 5) ? ctx.in.zona : -1;
@@ -49,8 +48,8 @@ bool seniorityAndZone(RunContext &ctx)
         auto res = std::to_chars(detailText, detailText + 4, zonePercent);
         *res.ptr++ = ' ';
         *res.ptr++ = '%';
-        ctx.append("078", std::string_view(detailText, static_cast<std::size_t>(res.ptr - detailText)), "As. por zona",
-                   Column::Earnings, a.zoneAmount, Item::Zone, a.zoneQuotient);
+        ctx.append(kZoneRow, std::string_view(detailText, static_cast<std::size_t>(res.ptr - detailText)), a.zoneAmount,
+                   a.zoneQuotient);
     }
     return true;
 }

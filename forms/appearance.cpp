@@ -2,14 +2,10 @@
 
 #include "accessibility.h"
 #include "formsstyle.h"
+#include "qtspanish.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QFont>
-#include <QLibraryInfo>
-#include <QTranslator>
-
-#include <mutex>
 
 // Q_INIT_RESOURCE must be used outside any namespace; the images live in a
 // static library, so nothing else would pull them in.
@@ -27,49 +23,10 @@ void installFontSubstitutes()
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
 }
 
-namespace
-{
-
-// Qt's Spanish catalogue, read the first time Qt needs one of its texts (a
-// context menu, a standard button, a dialog) rather than at start-up, where
-// the forms need none. The one question Qt asks as it starts, which way the
-// language is written, is answered here.
-class SpanishQtTexts : public QTranslator
-{
-public:
-    explicit SpanishQtTexts(QString file, QObject *parent) : QTranslator(parent), file_(std::move(file)) {}
-
-    QString translate(const char *context, const char *sourceText, const char *disambiguation, int n) const override
-    {
-        if (qstrcmp(context, "QGuiApplication") == 0 && qstrcmp(sourceText, "QT_LAYOUT_DIRECTION") == 0)
-            return QStringLiteral("LTR");
-        // Should the file be unreadable after all, Qt keeps its English texts.
-        std::call_once(loaded_, [this] { (void)catalogue_.load(file_); });
-        return catalogue_.translate(context, sourceText, disambiguation, n);
-    }
-    bool isEmpty() const override { return false; }
-
-private:
-    QString file_;
-    mutable std::once_flag loaded_;
-    mutable QTranslator catalogue_;
-};
-
-} // namespace
-
-bool installSpanishTexts()
-{
-    const QString file = QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_es.qm");
-    if (!QFileInfo::exists(file))
-        return false;
-    // Owned by the application, which needs it until the end.
-    return QCoreApplication::installTranslator(new SpanishQtTexts(file, qApp));
-}
-
 void installAppearance()
 {
     installFontSubstitutes();
-    installSpanishTexts();
+    installQtSpanish();
     QApplication::setStyle(new FormsStyle);
     installAccessibility();
     initFormsResources();

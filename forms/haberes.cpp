@@ -147,6 +147,7 @@ Haberes::Haberes(FormSet &forms, QWidget *parent)
     buildControlArrays();
     ensurePolished();
     placeFrame();
+    setUpExport();
 
     connect(ui_->movedor, &QScrollBar::valueChanged, this, &Haberes::movedor_Change);
     connect(ui_->Imprimir, &QPushButton::clicked, this, &Haberes::Imprimir_Click);
@@ -200,6 +201,7 @@ void Haberes::setPositionBoxes(const QString &numcargo, const QString &punbasico
 
 void Haberes::ShowReceipt(const pagarel::Receipt &receipt)
 {
+    shown_ = receipt;
     // Reset. Captions stay: a hidden cell shows nothing.
     for (QLabel *cell : Label1_)
         cell->hide();

@@ -12,9 +12,15 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
+class QAction;
+class QFileDialog;
 class QLabel;
+class QMenu;
 class QMessageBox;
+class QPagedPaintDevice;
+class QPdfWriter;
 class QPrinter;
 
 namespace Ui {
@@ -43,7 +49,8 @@ public:
     struct PrintHooks {
         // The default printer, or nullptr when there is none.
         std::function<std::unique_ptr<QPrinter>()> defaultPrinter;
-        // The PDF file to write instead, or an empty text when the user cancels.
+        // The PDF file to write, or an empty text when the user cancels. When
+        // empty (as in the system hooks) a file dialog asks, blocking only this form.
         std::function<QString(QWidget *parent, const QString &suggestedPath)> askPdfPath;
     };
     static PrintHooks systemPrintHooks();
@@ -57,10 +64,19 @@ public:
     // with the form dressed for paper for the time it takes. False when the
     // printer refused the page.
     bool renderPrintPage(QPrinter &printer);
+    // The same page for a file: the form's colours stay as they were, since
+    // only a print turns the form lighter.
+    bool renderPrintPage(QPdfWriter &pdf);
+
+    // The page "Imprimir" prints, as a one-page A4 PDF document with its fonts
+    // embedded; empty when it could not be drawn.
+    QByteArray printPagePdf();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void Form_Resize();
@@ -75,9 +91,19 @@ private:
     void setCarsel(const QString &text);
     void moveLabelTop(QLabel *label, int topTwips);
     bool drawPage(QPrinter &printer);
+    bool paintPage(QPagedPaintDevice &device, int resolution);
     QString printOnDefaultPrinter();
     void showPrintFailure(const QString &why);
     void saveAsPdf();
+
+    // The context menu and the shortcuts: "Imprimir", "Guardar como PDF…", "Copiar como texto".
+    void setUpExport();
+    void copyAsText();
+    void askPdfPathWithoutBlocking(const QString &suggestedPath);
+    void writePdf(QString path);
+    // Writes printPagePdf() to path, replacing a file there. Empty on success,
+    // otherwise the Spanish message the form shows.
+    QString savePdfFile(const QString &path);
 
     static constexpr int kSlots = 27;
 
@@ -95,6 +121,13 @@ private:
 
     PrintHooks hooks_;
     QPointer<QMessageBox> printFailure_;
+
+    std::optional<pagarel::Receipt> shown_; // the receipt on the form, for "Copiar como texto"
+    QMenu *menu_ = nullptr;
+    QAction *printAction_ = nullptr;
+    QAction *pdfAction_ = nullptr;
+    QAction *textAction_ = nullptr;
+    QPointer<QFileDialog> pdfDialog_;
 };
 
 } // namespace pagarel::forms

@@ -7,9 +7,10 @@
 
 #include <QDate>
 #include <QDir>
-#include <QFileDialog>
 #include <QMessageBox>
+#include <QPageLayout>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPicture>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -42,8 +43,13 @@ void setBackground(QWidget *w, const QColor &colour)
 // an exception included, puts the screen look back.
 class PaperLook {
 public:
-    PaperLook(QWidget *form, Ui::Haberes &ui)
-        : form_(form), ui_(ui), focus_(form->focusWidget()), framePalette_(ui.sosten->palette())
+    // A print leaves the form in its lighter after-print colour; a page drawn
+    // only for a file leaves the screen as it was.
+    enum class After { Print, File };
+
+    PaperLook(QWidget *form, Ui::Haberes &ui, After after = After::Print)
+        : form_(form), ui_(ui), focus_(form->focusWidget()), framePalette_(ui.sosten->palette()),
+          formAfter_(after == After::Print ? kFormAfterPrint : form->palette().color(QPalette::Window))
     {
         // No focus frame on paper, and no focus wandering off as the buttons hide.
         if (focus_)
@@ -68,7 +74,7 @@ public:
         for (const Saved &s : watermark_)
             s.widget->setVisible(s.visible);
         ui_.sosten->setPalette(framePalette_);
-        setBackground(form_, kFormAfterPrint);
+        setBackground(form_, formAfter_);
         for (const Saved &s : hidden_)
             s.widget->setVisible(s.visible);
         if (focus_)
@@ -87,6 +93,7 @@ private:
     Ui::Haberes &ui_;
     QPointer<QWidget> focus_;
     QPalette framePalette_; // the frame's screen colours, back after the print
+    QColor formAfter_;
     std::vector<Saved> hidden_;
     std::vector<Saved> watermark_;
 };
@@ -102,10 +109,7 @@ Haberes::PrintHooks Haberes::systemPrintHooks()
             return nullptr;
         return std::make_unique<QPrinter>(info, QPrinter::HighResolution);
     };
-    hooks.askPdfPath = [](QWidget *parent, const QString &suggested) {
-        return QFileDialog::getSaveFileName(parent, QStringLiteral("Guardar el recibo como PDF"), suggested,
-                                            QStringLiteral("Documentos PDF (*.pdf)"));
-    };
+    // No askPdfPath: the form's own file dialog, which blocks no other form.
     return hooks;
 }
 
@@ -117,9 +121,14 @@ bool Haberes::renderPrintPage(QPrinter &printer)
     return drawPage(printer);
 }
 
+bool Haberes::renderPrintPage(QPdfWriter &pdf)
+{
+    PaperLook look(this, *ui_, PaperLook::After::File);
+    return paintPage(pdf, pdf.resolution());
+}
+
 bool Haberes::drawPage(QPrinter &printer)
 {
-    const double twips = LineWidget::kTwipsPerPixel;
     // The page starts at the top-left corner of what the device can print,
     // not inside the usual 10 mm of white margin: at 1440 twips an inch the
     // form is 8.25 inches wide and needs the room.
@@ -127,6 +136,13 @@ bool Haberes::drawPage(QPrinter &printer)
     printer.setPageMargins(printer.pageLayout().minimumMargins(), printer.pageLayout().units());
     printer.setCopyCount(1);
     printer.setFromTo(0, 0);
+    return paintPage(printer, printer.resolution()) && printer.printerState() != QPrinter::Error;
+}
+
+// The one drawing of the page, for a printer and for a PDF file alike.
+bool Haberes::paintPage(QPagedPaintDevice &device, int resolution)
+{
+    const double twips = LineWidget::kTwipsPerPixel;
 
     // Widgets rendered straight onto a printer come out as one bitmap; drawn
     // into a picture first and played back, they stay lines and text.
@@ -137,12 +153,12 @@ bool Haberes::drawPage(QPrinter &printer)
     }
 
     QPainter painter;
-    if (!painter.begin(&printer))
+    if (!painter.begin(&device))
         return false;
-    // One form pixel is 15 twips, 1440 twips an inch, at the printer's own resolution.
-    const double scale = printer.resolution() * twips / kTwipsPerInch;
-    // Playback already scales the picture from its resolution to the printer's.
-    const double playback = double(printer.logicalDpiX()) / page.logicalDpiX();
+    // One form pixel is 15 twips, 1440 twips an inch, at the device's own resolution.
+    const double scale = resolution * twips / kTwipsPerInch;
+    // Playback already scales the picture from its resolution to the device's.
+    const double playback = double(device.logicalDpiX()) / page.logicalDpiX();
     painter.scale(scale / playback, scale / playback);
     painter.drawPicture(0, 0, page);
 
@@ -151,15 +167,14 @@ bool Haberes::drawPage(QPrinter &printer)
     // rest of the sheet is painted over with paper white.
     painter.resetTransform();
     const QRect area = QTransform::fromScale(scale, scale).mapRect(QRectF(rect())).toAlignedRect();
-    const int inch = printer.resolution(); // spare, so that rounding leaves no sliver at the edges
-    const QRect sheet = printer.paperRect(QPrinter::DevicePixel)
-                            .toAlignedRect()
-                            .translated(-printer.pageRect(QPrinter::DevicePixel).toAlignedRect().topLeft())
+    const int inch = resolution; // spare, so that rounding leaves no sliver at the edges
+    const QPageLayout layout = device.pageLayout();
+    const QRect sheet = layout.fullRectPixels(resolution)
+                            .translated(-layout.paintRectPixels(resolution).topLeft())
                             .adjusted(-inch, -inch, inch, inch);
     for (const QRect &outside : QRegion(sheet.united(area)) - QRegion(area))
         painter.fillRect(outside, Qt::white);
-    const bool ended = painter.end();
-    return ended && printer.printerState() != QPrinter::Error;
+    return painter.end();
 }
 
 QString Haberes::printOnDefaultPrinter()
@@ -219,29 +234,19 @@ void Haberes::showPrintFailure(const QString &why)
     printFailure_->activateWindow();
 }
 
+// "Guardar como PDF…", from the menu, the shortcut or the print failure notice.
 void Haberes::saveAsPdf()
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const QString suggested =
         QDir(folder).filePath(QStringLiteral("recibo-%1.pdf").arg(QDate::currentDate().toString(Qt::ISODate)));
-    QString path = hooks_.askPdfPath ? hooks_.askPdfPath(this, suggested) : QString();
-    if (path.isEmpty())
+    if (!hooks_.askPdfPath) {
+        askPdfPathWithoutBlocking(suggested);
         return;
-    if (!path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
-        path += QLatin1String(".pdf");
-
-    bool saved = false;
-    try {
-        QPrinter pdf(QPrinter::HighResolution);
-        pdf.setOutputFormat(QPrinter::PdfFormat);
-        pdf.setOutputFileName(path);
-        pdf.setDocName(QStringLiteral("Recibo de haberes"));
-        saved = renderPrintPage(pdf);
-    } catch (const std::exception &) {
-        saved = false;
     }
-    if (!saved)
-        showPrintFailure(QStringLiteral("No se pudo guardar el archivo PDF «%1».").arg(QDir::toNativeSeparators(path)));
+    const QString path = hooks_.askPdfPath(this, suggested);
+    if (!path.isEmpty())
+        writePdf(path);
 }
 
 } // namespace pagarel::forms

@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     PAGAREL_CHECK(!req.cargo.codeRow ||
                   (*req.cargo.codeRow >= 0 && *req.cargo.codeRow < PositionCatalogue::rowCount()));
 
-    const std::string sep = req.locale.decimalPoint().toStdString();
+    const std::string sep = req.locale->decimalSeparator();
     PAGAREL_CHECK(!sep.empty());
     const PayCalculator calc(sep);
     const PayOutcome outcome = calc.run(req.input, req.cargo);

@@ -569,7 +569,7 @@ void checkReceipt(const PayInput &in, const SelectedCargo &cargo, std::string_vi
         PAGAREL_CHECK(r.carsel == (medio ? "Horas de nivel medio" : "Horas de nivel superior"));
         PAGAREL_CHECK(r.numcargo == hoursText);
         PAGAREL_CHECK(!r.punbasicos.empty());
-        PAGAREL_CHECK(r.punbasicos.find('.') == std::string::npos || sep == ".");
+        PAGAREL_CHECK(r.punbasicos.view().find('.') == std::string::npos || sep == ".");
     }
     PAGAREL_CHECK(r.docente == in.Docente);
     PAGAREL_CHECK(r.Text10.empty());

@@ -10,7 +10,8 @@
 #include <QTemporaryFile>
 #include <QtTest>
 
-namespace {
+namespace
+{
 
 struct Run {
     int exitCode = -1;
@@ -47,7 +48,8 @@ const char *kTypical = R"({"locale":"es_AR","category":"cargo","cargo":{"codcarg
 
 } // namespace
 
-class CliTest : public QObject {
+class CliTest : public QObject
+{
     Q_OBJECT
 private slots:
     void typicalRunAsJson();
@@ -65,6 +67,11 @@ private slots:
     void explanationsOnRequest_data();
     void explanationsOnRequest();
     void explainedTextReceipt();
+    void malformedReasons_data();
+    void malformedReasons();
+    void repeatedKeysTheLastCounts();
+    void helpInSpanish_data();
+    void helpInSpanish();
 };
 
 void CliTest::typicalRunAsJson()
@@ -88,8 +95,9 @@ void CliTest::typicalRunAsJson()
 
 void CliTest::answerSchema()
 {
-    const Run r = runCli({QStringLiteral("--json")},
-                         R"({"locale":"es_AR","category":"horasmedio","numerohorasmed":"12","conyuge":true,"dinasist":"2"})");
+    const Run r =
+        runCli({QStringLiteral("--json")},
+               R"({"locale":"es_AR","category":"horasmedio","numerohorasmed":"12","conyuge":true,"dinasist":"2"})");
     QCOMPARE(r.exitCode, 0);
     QVERIFY(r.out.endsWith('\n'));
     QCOMPARE(r.out.count('\n'), 1);
@@ -118,7 +126,8 @@ void CliTest::exitCodes_data()
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("field"); // "null" for a null field, empty for a receipt
 
-    QTest::newRow("receipt from defaults plus a category") << QByteArray(R"({"category":"horassup"})") << 0 << QString();
+    QTest::newRow("receipt from defaults plus a category")
+        << QByteArray(R"({"category":"horassup"})") << 0 << QString();
     QTest::newRow("no category") << QByteArray("{}") << 1 << QStringLiteral("null");
     QTest::newRow("refused field") << QByteArray(R"({"category":"horasmedio","numerohorasmed":"x"})") << 1
                                    << QStringLiteral("numerohorasmed");
@@ -215,8 +224,8 @@ void CliTest::localeComesFromTheRequestOrTheSystem()
     const QJsonArray rows = parseLine(en.out).value(QLatin1String("rows")).toArray();
     QCOMPARE(rows.first().toObject().value(QLatin1String("amount")).toString(), QStringLiteral("$545.9062"));
     QCOMPARE(rows.last().toObject().value(QLatin1String("detail")).toString(), QStringLiteral("0,6 %"));
-    const Run comma = runCli({QStringLiteral("--json")},
-                             R"({"locale":"en_US","category":"horasmedio","numerohorasmed":"12,5"})");
+    const Run comma =
+        runCli({QStringLiteral("--json")}, R"({"locale":"en_US","category":"horasmedio","numerohorasmed":"12,5"})");
     QCOMPARE(comma.exitCode, 1);
 }
 
@@ -230,9 +239,10 @@ void CliTest::fullSelectionState()
     const QJsonObject h = parseLine(r.out).value(QLatin1String("header")).toObject();
     QCOMPARE(h.value(QLatin1String("numcargo")).toString(), QString());
     QCOMPARE(h.value(QLatin1String("punbasicos")).toString(), QString());
-    const Run withRows = runCli({QStringLiteral("--json")},
-                                R"({"category":"cargo","cargo":{"row":6,"codeRow":null,"punbas":"1500","compbas":"101",)"
-                                R"("proljor":"0","jorcom":"0","tardif":"150","cargox":"Asistente Social"}})");
+    const Run withRows =
+        runCli({QStringLiteral("--json")},
+               R"({"category":"cargo","cargo":{"row":6,"codeRow":null,"punbas":"1500","compbas":"101",)"
+               R"("proljor":"0","jorcom":"0","tardif":"150","cargox":"Asistente Social"}})");
     QCOMPARE(withRows.exitCode, 0);
     const QJsonObject h2 = parseLine(withRows.out).value(QLatin1String("header")).toObject();
     QCOMPARE(h2.value(QLatin1String("numcargo")).toString(), QString());
@@ -305,7 +315,6 @@ void CliTest::usageErrors()
     QVERIFY(!r.err.isEmpty());
 }
 
-
 void CliTest::explanationsOnRequest_data()
 {
     QTest::addColumn<QString>("locale");
@@ -357,8 +366,7 @@ void CliTest::explanationsOnRequest()
         const QJsonObject formulas = o.take(QLatin1String("formulas")).toObject();
         QCOMPARE(QStringList(formulas.keys()), QStringList({"liquido", "tdescuentos", "thaberes"}));
         for (const QString &total : formulas.keys())
-            QVERIFY(formulas.value(total).toString().endsWith(
-                QLatin1String(" = ") + p.value(total).toString().mid(2)));
+            QVERIFY(formulas.value(total).toString().endsWith(QLatin1String(" = ") + p.value(total).toString().mid(2)));
         o.remove(QLatin1String("fecha"));
         p.remove(QLatin1String("fecha"));
         QCOMPARE(o, p);
@@ -378,6 +386,99 @@ void CliTest::explainedTextReceipt()
     QVERIFY(first + 1 < lines.size());
     QCOMPARE(lines.at(first + 1).trimmed(), QStringLiteral("1500 puntos × 0,675 = 1012,5"));
     QVERIFY(text.contains(QStringLiteral("2123,8006 − 363,6221 = 1760,1785")));
+}
+
+void CliTest::malformedReasons_data()
+{
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<QString>("message");
+    // Of several faults, the one under the first key in key order is told.
+    QTest::newRow("first key in order") << QByteArray(R"({"zona":9,"antiguedad":99})")
+                                        << QStringLiteral("\"antiguedad\" debe ser un número entero entre 0 y 12");
+    QTest::newRow("capitals sort first") << QByteArray(R"({"Zeta":1,"APORTEJUB":3})")
+                                         << QStringLiteral("\"APORTEJUB\" debe ser true o false");
+    QTest::newRow("unknown key first") << QByteArray(R"({"x":1,"zona":9})")
+                                       << QStringLiteral("clave desconocida: \"x\"");
+    QTest::newRow("unknown key after") << QByteArray(R"({"zz":1,"zona":9})")
+                                       << QStringLiteral("\"zona\" debe ser un número entero entre -1 y 4");
+    QTest::newRow("inside cargo") << QByteArray(R"({"cargo":{"z":1,"row":999}})")
+                                  << QStringLiteral("\"row\" debe ser un número entero entre 0 y 310");
+    QTest::newRow("unknown inside cargo")
+        << QByteArray(R"({"cargo":{"row":1,"z":1}})") << QStringLiteral("clave desconocida en \"cargo\": \"z\"");
+    QTest::newRow("not an object") << QByteArray("[1]") << QStringLiteral("la solicitud debe ser un objeto JSON");
+    QTest::newRow("wrong type") << QByteArray(R"({"Docente":5})") << QStringLiteral("\"Docente\" debe ser un texto");
+    // Whatever is not JSON is told so in Spanish, whatever the parser found.
+    QTest::newRow("trailing text") << QByteArray(R"({"zona":1} x)") << QStringLiteral("JSON no válido: ");
+    QTest::newRow("empty line") << QByteArray("") << QStringLiteral("JSON no válido: la línea está vacía");
+    QTest::newRow("control character in a text")
+        << QByteArray("{\"Docente\":\"a\tb\"}")
+        << QStringLiteral("JSON no válido: un texto tiene caracteres de control");
+    QTest::newRow("bad escape") << QByteArray(R"({"Docente":"\x"})")
+                                << QStringLiteral("JSON no válido: un texto tiene una secuencia de escape no válida");
+    QTest::newRow("lone surrogate") << QByteArray(R"({"Docente":"\ud800"})") << QStringLiteral("JSON no válido: ");
+    QTest::newRow("not UTF-8") << QByteArray("{\"Docente\":\"\xff\"}")
+                               << QStringLiteral("JSON no válido: el texto no es UTF-8 válido");
+    QTest::newRow("number too large") << QByteArray(R"({"zona":1e400})") << QStringLiteral("JSON no válido: ");
+}
+
+void CliTest::malformedReasons()
+{
+    QFETCH(QByteArray, request);
+    QFETCH(QString, message);
+    // In the middle of a stream: that line is malformed, the others answered.
+    const QByteArray stream = R"({"category":null})"
+                              "\n" +
+                              request + "\n" +
+                              R"({"category":null})"
+                              "\n";
+    const Run r = runCli({QStringLiteral("--jsonl")}, stream);
+    QCOMPARE(r.exitCode, 2);
+    const QList<QByteArray> lines = r.out.split('\n');
+    QCOMPARE(lines.size(), 4);
+    const QJsonObject error = parseLine(lines[1]).value(QLatin1String("error")).toObject();
+    const QString told = error.value(QLatin1String("message")).toString();
+    QVERIFY2(told.startsWith(QStringLiteral("Solicitud mal formada: ") + message), qPrintable(told));
+    for (const char *english : {"garbage", "illegal", "invalid", "unterminated", "missing"})
+        QVERIFY2(!told.contains(QLatin1String(english)), qPrintable(told));
+    for (int i : {0, 2})
+        QVERIFY(parseLine(lines[i]).contains(QLatin1String("error")));
+}
+
+void CliTest::repeatedKeysTheLastCounts()
+{
+    const Run outOfRangeLast = runCli({QStringLiteral("--json")}, R"({"zona":1,"zona":9})");
+    QCOMPARE(outOfRangeLast.exitCode, 2);
+    const Run inRangeLast = runCli({QStringLiteral("--json")}, R"({"zona":9,"zona":1})");
+    QCOMPARE(inRangeLast.exitCode, 1); // no category: a sound request
+    const Run code =
+        runCli({QStringLiteral("--json")}, R"({"category":"cargo","cargo":{"codcargo":"1","codcargo":"734"}})");
+    QCOMPARE(code.exitCode, 0);
+    QCOMPARE(parseLine(code.out).value(QLatin1String("header")).toObject().value(QLatin1String("numcargo")).toString(),
+             QStringLiteral("734"));
+}
+
+void CliTest::helpInSpanish_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::newRow("English system") << QStringLiteral("en_US.UTF-8");
+    QTest::newRow("C") << QStringLiteral("C");
+}
+
+// The program speaks Spanish only: Qt's parts of the help and its errors too.
+void CliTest::helpInSpanish()
+{
+    QFETCH(QString, locale);
+    const Run help = runCli({QStringLiteral("--help")}, {}, locale);
+    QCOMPARE(help.exitCode, 0);
+    const QString text = QString::fromUtf8(help.out);
+    for (const char *spanish :
+         {"Uso:", "Opciones:", "Argumentos:", "Muestra esta ayuda", "Muestra la información de versión"})
+        QVERIFY2(text.contains(QString::fromUtf8(spanish)), spanish);
+    for (const char *english : {"Usage", "Options:", "Displays", "Arguments"})
+        QVERIFY2(!text.contains(QLatin1String(english)), english);
+    const Run unknown = runCli({QStringLiteral("--xml")}, {}, locale);
+    QCOMPARE(unknown.exitCode, 2);
+    QVERIFY2(QString::fromUtf8(unknown.err).contains(QStringLiteral("desconocida")), unknown.err.constData());
 }
 
 QTEST_GUILESS_MAIN(CliTest)

@@ -207,11 +207,11 @@ INSTANTIATE_TEST_SUITE_P(
              "4,5 % de 1913,8006 (base de aportes) = 86,121027, redondeado = 86,121"},
         Case{"510", [] { auto in = typical(); in.Seguro3011 = true; return in; }, sel734, ",", Item::Insurance,
              "2 % de 1913,8006 (base de aportes) = 38,276012, redondeado = 38,276"}),
-    [](const testing::TestParamInfo<Case> &info) {
+    [](const testing::TestParamInfo<Case> &param) {
         std::string name;
-        for (const char *p = info.param.name; *p; ++p)
+        for (const char *p = param.param.name; *p; ++p)
             name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-        return name + "_" + std::to_string(info.index);
+        return name + "_" + std::to_string(param.index);
     });
 
 TEST(ExplainTotals, SumsOfWhatTheReceiptShows)

@@ -4,6 +4,9 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
+#include <string>
+#include <vector>
 
 using pagarel::Money;
 
@@ -75,4 +78,36 @@ TEST(Money, DefaultTextForm)
     };
     for (const auto &c : cases)
         EXPECT_EQ(raw(c.raw).text(c.sep), c.expected);
+}
+
+// The text form against a plain reference, at every digit-count boundary and
+// for many random amounts, with both separators.
+TEST(Money, TextFormMatchesAPlainReference)
+{
+    const auto reference = [](std::int64_t r, const std::string &sep) {
+        const bool negative = r < 0;
+        const std::uint64_t m = negative ? std::uint64_t{0} - static_cast<std::uint64_t>(r) : static_cast<std::uint64_t>(r);
+        std::string s = (negative ? "-" : "") + std::to_string(m / 10000);
+        std::string frac = std::to_string(m % 10000);
+        frac.insert(0, 4 - frac.size(), '0');
+        while (!frac.empty() && frac.back() == '0')
+            frac.pop_back();
+        return frac.empty() ? s : s + sep + frac;
+    };
+    std::vector<std::int64_t> values = {0, 1, -1, 9999, 10000, 10001, std::numeric_limits<std::int64_t>::max(),
+                                        std::numeric_limits<std::int64_t>::min()};
+    for (std::int64_t p = 10; p > 0 && p < std::numeric_limits<std::int64_t>::max() / 10; p *= 10)
+        for (std::int64_t v : {p - 1, p, p + 1, p * 10000 - 1, p * 10000, p * 10000 + 5})
+            if (v > 0) {
+                values.push_back(v);
+                values.push_back(-v);
+            }
+    std::mt19937_64 rng(7);
+    for (int i = 0; i < 100000; ++i) {
+        const int shift = static_cast<int>(rng() % 64);
+        values.push_back(static_cast<std::int64_t>(rng() >> shift) * (i % 2 ? -1 : 1));
+    }
+    for (const std::string sep : {",", ".", "٫"})
+        for (std::int64_t v : values)
+            ASSERT_EQ(raw(v).text(sep), reference(v, sep)) << v;
 }

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <vector>
+
 #include <string>
 
 using namespace pagarel;
@@ -139,4 +145,38 @@ TEST(NumberText, DefaultTextOfADouble)
     EXPECT_EQ(formatDouble(-0.0, ","), "0");
     EXPECT_EQ(formatDouble(-12.5, ","), "-12,5");
     EXPECT_EQ(formatDouble(123456789012345.0, "."), "123456789012345");
+}
+
+// The default text form of a double is printf's %.15g, whichever road the
+// formatting takes; checked across magnitudes, at the edges of the exponent
+// form, and for the products the hours give.
+TEST(FormatDouble, IsPercentPoint15g)
+{
+    std::vector<double> values = {0.1, 0.5, 1, 10, 776.4, 1294, 869, 24 * 86.9, 12.5 * 64.7, 1e-4, 1.5e-4, 9.99e-5,
+                                  1e-5, 1e14, 1e15, 999999999999999, 1e16, 123456789012345.6, 0.1 + 0.2, 1.0 / 3,
+                                  2.0 / 3, 5e-324, 1.7976931348623157e308, 4503599627370497.0, 0.000123456789012345};
+    std::mt19937_64 rng(15);
+    for (int i = 0; i < 200000; ++i) {
+        const int kind = i % 4;
+        double v = 0;
+        if (kind == 0) // hours as people type them, times the points per hour
+            v = (static_cast<double>(rng() % 100000) / (i % 3 ? 100 : 10)) * (i % 2 ? 64.7 : 86.9);
+        else if (kind == 1) // any bit pattern that is a finite number
+            do {
+                const std::uint64_t bits = rng();
+                std::memcpy(&v, &bits, sizeof v);
+            } while (!std::isfinite(v));
+        else if (kind == 2) // around the switch to exponents
+            v = std::ldexp(static_cast<double>(rng() % 1000000 + 1), static_cast<int>(rng() % 120) - 70);
+        else
+            v = static_cast<double>(rng() % 10000000) / 10000;
+        values.push_back(i % 5 == 0 ? -v : v);
+    }
+    char buf[64];
+    for (double v : values) {
+        std::snprintf(buf, sizeof buf, "%.15g", v);
+        ASSERT_EQ(pagarel::formatDouble(v, "."), buf) << v;
+    }
+    EXPECT_EQ(pagarel::formatDouble(776.4, ","), "776,4");
+    EXPECT_EQ(pagarel::formatDouble(-0.0, ","), "0");
 }

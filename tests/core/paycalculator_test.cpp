@@ -380,7 +380,7 @@ TEST(PayRun, NegativeNetPayIsShownWithItsSign)
     in.numhorascod113 = "-100";
     const Receipt r = receiptOf(in);
     EXPECT_LT(r.netPay, Money());
-    EXPECT_EQ(r.liquido.rfind("$ -", 0), 0u) << r.liquido;
+    EXPECT_EQ(r.liquido.view().rfind("$ -", 0), 0u) << r.liquido;
 }
 
 TEST(PayRun, RefusesWhatItCannotComputeAndNamesTheField)

@@ -553,7 +553,7 @@ void FormsEntryTest::typicalRun()
     const Receipt r = engineReceipt();
     QCOMPARE(receiptCodes(r), (QStringList{"001", "002", "016", "010", "078", "006", "014", "084", "113", "188",
                                            "505", "502"}));
-    QCOMPARE(QString::fromStdString(r.carsel), QString("Asistente Social"));
+    QCOMPARE(QString::fromStdString(r.carsel.str()), QString("Asistente Social"));
 
     // Once the receipt form is built, its cells show the same rows.
     QWidget &receipt = forms->haberesForm();
@@ -1190,9 +1190,9 @@ void FormsEntryTest::decimalSeparatorFollowsLocale()
     click("Command1");
     QVERIFY(receiptShown());
     const Receipt r = engineReceipt();
-    QCOMPARE(QString::fromStdString(r.numcargo), QString("12") + sep + "5");
+    QCOMPARE(QString::fromStdString(r.numcargo.str()), QString("12") + sep + "5");
     // 12.5 hours x 64.7 points, written with the locale's separator.
-    QCOMPARE(QString::fromStdString(r.punbasicos), QString("808") + sep + "75");
+    QCOMPARE(QString::fromStdString(r.punbasicos.str()), QString("808") + sep + "75");
 }
 
 void FormsEntryTest::returnFromReceipt()

@@ -350,20 +350,25 @@ void FormsLookTest::contextMenus_data()
     QTest::addColumn<QString>("form");
     QTest::addColumn<QString>("box");
     QTest::addColumn<QColor>("boxColour");
+    QTest::addColumn<QStringList>("mustShow");
+    const QStringList qtMenu = {QStringLiteral("Copiar"), QStringLiteral("Seleccionar todo")};
+    const QColor field(0xC0, 0xFF, 0xC0);
     QTest::newRow("ingreso.Docente") << "ingreso"
-                                     << "Docente" << QColor(0xC0, 0xFF, 0xC0);
+                                     << "Docente" << field << qtMenu;
     QTest::newRow("ingreso.porcantig") << "ingreso"
-                                       << "porcantig" << QColor(0xC0, 0xFF, 0xC0);
+                                       << "porcantig" << field << qtMenu;
     QTest::newRow("ingreso.zona") << "ingreso"
-                                  << "zona" << QColor(0xC0, 0xFF, 0xC0);
+                                  << "zona" << field << qtMenu;
     QTest::newRow("advertencia.codcargo") << "advertencia"
-                                          << "codcargo" << QColor(0xC0, 0xFF, 0xC0);
+                                          << "codcargo" << field << qtMenu;
     QTest::newRow("advertencia.cargox") << "advertencia"
-                                        << "cargox" << QColor(0x80, 0xFF, 0x80);
+                                        << "cargox" << QColor(0x80, 0xFF, 0x80) << qtMenu;
     QTest::newRow("Haberes.Text11") << "Haberes"
-                                    << "Text11" << QColor(Qt::white);
+                                    << "Text11" << QColor(Qt::white) << qtMenu;
+    // The receipt's read-only boxes open the receipt's own menu.
     QTest::newRow("Haberes.punbasicos") << "Haberes"
-                                        << "punbasicos" << QColor(Qt::white);
+                                        << "punbasicos" << QColor(Qt::white)
+                                        << QStringList{QStringLiteral("Imprimir"), QStringLiteral("Copiar como texto")};
 }
 
 void FormsLookTest::contextMenus()
@@ -371,6 +376,7 @@ void FormsLookTest::contextMenus()
     QFETCH(QString, form);
     QFETCH(QString, box);
     QFETCH(QColor, boxColour);
+    QFETCH(QStringList, mustShow);
     showEntry();
     QWidget *f = &entry();
     if (form == QLatin1String("advertencia")) {
@@ -394,9 +400,11 @@ void FormsLookTest::contextMenus()
     QVERIFY(menu);
     const auto closeMenu = qScopeGuard([menu] { menu->close(); });
 
-    const QStringList spanish = {QStringLiteral("Deshacer"),        QStringLiteral("Rehacer"), QStringLiteral("Cortar"),
-                                 QStringLiteral("Copiar"),          QStringLiteral("Pegar"),   QStringLiteral("Borrar"),
-                                 QStringLiteral("Seleccionar todo")};
+    const QStringList spanish = {
+        QStringLiteral("Deshacer"),         QStringLiteral("Rehacer"),  QStringLiteral("Cortar"),
+        QStringLiteral("Copiar"),           QStringLiteral("Pegar"),    QStringLiteral("Borrar"),
+        QStringLiteral("Seleccionar todo"), QStringLiteral("Imprimir"), QStringLiteral("Guardar como PDF…"),
+        QStringLiteral("Copiar como texto")};
     QStringList shown;
     for (QAction *action : menu->actions()) {
         if (action->isSeparator())
@@ -405,8 +413,8 @@ void FormsLookTest::contextMenus()
         QVERIFY2(spanish.contains(text), qPrintable(QStringLiteral("not Spanish: ") + action->text()));
         shown << text;
     }
-    QVERIFY(shown.contains(QStringLiteral("Copiar")));
-    QVERIFY(shown.contains(QStringLiteral("Seleccionar todo")));
+    for (const QString &item : mustShow)
+        QVERIFY2(shown.contains(item), qPrintable(item));
 
     // The desktop's palette and font, not the box's.
     const QPalette desktop = QApplication::palette(menu);

@@ -1,0 +1,102 @@
+// pagarel-cli's PDF pages: the receipt form, offscreen, drawn onto a PDF
+// page by the very code that "Imprimir" uses. Built as a module of its own,
+// loaded only by runs that write pages.
+
+#include "pdf_module.h"
+
+#include "appearance.h"
+#include "atomicfile.h"
+#include "formset.h"
+#include "haberes.h"
+
+#include <QApplication>
+
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+#include <sys/stat.h>
+
+namespace
+{
+
+using pagarel::cli::PageWrite;
+using pagarel::forms::FormSet;
+
+QString qs(const std::string &s)
+{
+    return QString::fromStdString(s);
+}
+
+// The offscreen platform remarks on every window it cannot raise, and Qt on
+// a missing runtime folder; standard error is the command's, for its own
+// messages. Only errors get through.
+void onlyErrors(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "pagarel-cli: %s\n", qPrintable(message));
+}
+
+// Owns the forms, so that they go before the application does.
+class PagesApplication final : public QApplication
+{
+public:
+    PagesApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+    ~PagesApplication() override { forms.reset(); }
+
+    std::unique_ptr<FormSet> forms;
+};
+
+class Module final : public pagarel::cli::PdfModule
+{
+public:
+    QCoreApplication *createApplication(int &argc, char **argv) override
+    {
+        // The same page with or without a display, and no display needed.
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qInstallMessageHandler(onlyErrors);
+        app_ = new PagesApplication(argc, argv);
+        pagarel::forms::installAppearance();
+        return app_;
+    }
+
+    PageWrite writePage(const pagarel::Receipt &receipt, const pagarel::SelectedCargo &cargo, const std::string &path,
+                        bool replace) override
+    {
+        // A file that is there stays, so there is no page to draw. (The write
+        // below would refuse it too, should one appear meanwhile.)
+        struct stat st;
+        if (::lstat(path.c_str(), &st) == 0 && (S_ISDIR(st.st_mode) || !replace)) {
+            const int error = S_ISDIR(st.st_mode) ? EISDIR : EEXIST;
+            return {error, pagarel::forms::fileErrorReason(error, {}).toStdString()};
+        }
+        if (!app_->forms)
+            app_->forms = std::make_unique<FormSet>();
+        pagarel::forms::Haberes &form = app_->forms->haberesForm();
+        // On the desktop "Listo" writes the position's points into the receipt
+        // form's panel; the request's selection stands for it here.
+        if (receipt.panelShown)
+            form.setPositionBoxes(qs(cargo.codeText), qs(cargo.basicText), qs(cargo.extendedDayText),
+                                  qs(cargo.fullDayText), qs(cargo.tardifText), qs(cargo.complementText));
+        form.ShowReceipt(receipt);
+        const QByteArray page = form.printPagePdf();
+        // No event loop runs here: hand out what the form queued (repaints of
+        // its window, mostly) so that a long batch does not pile them up.
+        QCoreApplication::sendPostedEvents();
+        if (page.isEmpty())
+            return {EIO, "no se pudo dibujar la página"};
+        const pagarel::forms::FileWrite written = pagarel::forms::writeFileAtomically(
+            qs(path), page, replace ? pagarel::forms::Replace::Yes : pagarel::forms::Replace::No);
+        return {written.error, written.reason.toStdString()};
+    }
+
+private:
+    PagesApplication *app_ = nullptr;
+};
+
+} // namespace
+
+extern "C" Q_DECL_EXPORT pagarel::cli::PdfModule *pagarel_pdf_module(int version)
+{
+    static Module module;
+    return version == pagarel::cli::kPdfModuleVersion ? &module : nullptr;
+}

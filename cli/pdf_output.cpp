@@ -1,0 +1,242 @@
+#include "pdf_output.h"
+
+#include "answer.h"
+
+#include "file_names.h"
+#include "pdf_module.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <dlfcn.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace pagarel::cli
+{
+
+namespace
+{
+
+PdfModule *loadedModule = nullptr;
+
+void complain(const std::string &message)
+{
+    std::fprintf(stderr, "pagarel-cli: %s\n", message.c_str());
+}
+
+std::string utf8(const QString &s)
+{
+    return s.toStdString();
+}
+
+std::string folderOf(const std::string &path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The module lies next to the program in the build tree, and in the
+// library folder once installed; both are found from the program's own place.
+PdfModule *loadModule()
+{
+    char self[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    const std::string programDir = n > 0 ? folderOf(std::string(self, std::size_t(n))) : ".";
+    const std::string name = "/pagarel-pdf.so";
+    for (const std::string &candidate :
+         {programDir + name, programDir + "/" PAGAREL_PDF_MODULE_DIR_FROM_BINDIR + name}) {
+        if (::access(candidate.c_str(), F_OK) != 0)
+            continue;
+        void *handle = ::dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!handle) {
+            complain("no se pudo cargar el módulo de PDF: " + std::string(::dlerror()));
+            return nullptr;
+        }
+        auto entry = reinterpret_cast<PagarelPdfModuleEntry>(::dlsym(handle, PAGAREL_PDF_MODULE_ENTRY));
+        PdfModule *module = entry ? entry(kPdfModuleVersion) : nullptr;
+        if (!module)
+            complain("el módulo de PDF " + candidate + " no corresponde a esta versión de pagarel-cli");
+        return module;
+    }
+    complain("no se encuentra el módulo de PDF (pagarel-pdf.so) junto a pagarel-cli ni en " + programDir +
+             "/" PAGAREL_PDF_MODULE_DIR_FROM_BINDIR);
+    return nullptr;
+}
+
+bool startsWith(const char *s, const char *prefix)
+{
+    return std::strncmp(s, prefix, std::strlen(prefix)) == 0;
+}
+
+long countLines(int fd)
+{
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return 0;
+    long lines = 0;
+    char buf[1 << 16];
+    off_t at = 0;
+    char last = '\n';
+    for (;;) {
+        const ssize_t n = ::pread(fd, buf, sizeof buf, at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        for (const char *p = buf; (p = static_cast<const char *>(std::memchr(p, '\n', buf + n - p))); ++p)
+            ++lines;
+        last = buf[n - 1];
+        at += n;
+    }
+    return lines + (last != '\n' ? 1 : 0);
+}
+
+} // namespace
+
+bool pagesRequested(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const char *a = argv[i];
+        if (std::strcmp(a, "--") == 0)
+            break;
+        if (std::strcmp(a, "--pdf") == 0 || std::strcmp(a, "--pdf-dir") == 0 || startsWith(a, "--pdf=") ||
+            startsWith(a, "--pdf-dir="))
+            return true;
+    }
+    return false;
+}
+
+std::unique_ptr<QCoreApplication> createApplication(int &argc, char **argv)
+{
+    if (!pagesRequested(argc, argv))
+        return std::make_unique<QCoreApplication>(argc, argv);
+    loadedModule = loadModule();
+    if (!loadedModule)
+        return nullptr;
+    return std::unique_ptr<QCoreApplication>(loadedModule->createApplication(argc, argv));
+}
+
+PdfOutput::PdfOutput(QCommandLineParser &parser)
+    : file_(QStringLiteral("pdf"),
+            QStringLiteral("Escribe además la página del recibo, tal como la imprime el programa, en ARCHIVO.pdf."),
+            QStringLiteral("ARCHIVO.pdf")),
+      folder_(QStringLiteral("pdf-dir"),
+              QStringLiteral("Con --jsonl: escribe la página de cada recibo en CARPETA (la crea si hace falta), "
+                             "con el número de línea y el nombre del docente, como 00017-Perez_Ana_Maria.pdf, "
+                             "y agrega \"pdf\" con la ruta del archivo a la respuesta de la línea."),
+              QStringLiteral("CARPETA")),
+      replace_(QStringLiteral("sobrescribir"),
+               QStringLiteral("Reemplaza los PDF que ya existan. Sin esta opción un archivo existente no se toca: "
+                              "la respuesta lleva \"pdf\": null y el motivo en \"pdfError\", y el programa "
+                              "termina con el estado 3."))
+{
+    parser.addOptions({file_, folder_, replace_});
+}
+
+int PdfOutput::configure(const QCommandLineParser &parser, bool jsonl, bool catalogue)
+{
+    const bool file = parser.isSet(file_);
+    const bool folder = parser.isSet(folder_);
+    const bool replace = parser.isSet(replace_);
+    const char *problem = nullptr;
+    if (file && folder)
+        problem = "--pdf escribe la página de una solicitud y --pdf-dir las de un lote: use una sola";
+    else if (file && jsonl)
+        problem = "con --jsonl las páginas van a una carpeta: use --pdf-dir CARPETA";
+    else if (folder && !jsonl)
+        problem = "--pdf-dir es para un lote: use --jsonl --pdf-dir CARPETA, o --pdf ARCHIVO.pdf para una solicitud";
+    else if (replace && !file && !folder)
+        problem = "--sobrescribir va con --pdf o --pdf-dir";
+    else if ((file || folder) && catalogue)
+        problem = "--cargos no escribe páginas";
+    else if ((file && parser.value(file_).isEmpty()) || (folder && parser.value(folder_).isEmpty()))
+        problem = "falta el nombre del archivo o de la carpeta";
+    if (problem) {
+        complain(problem);
+        return 2;
+    }
+    if (!file && !folder)
+        return 0;
+    // The module was loaded before the application object, from the same command line.
+    if (!loadedModule) {
+        complain("no se cargó el módulo de PDF");
+        return kPageNotWritten;
+    }
+
+    replaceFiles_ = replace;
+    stream_ = folder;
+    if (file) {
+        filePath_ = utf8(parser.value(file_));
+    } else {
+        const QString dir = parser.value(folder_);
+        if (!QDir().mkpath(dir)) {
+            complain("no se pudo crear la carpeta «" + utf8(dir) + "»");
+            return kPageNotWritten;
+        }
+        folderPath_ = utf8(dir);
+        if (folderPath_.back() != '/')
+            folderPath_.push_back('/');
+    }
+    module_ = loadedModule;
+    return 0;
+}
+
+void PdfOutput::setInput(int fd)
+{
+    if (!stream_)
+        return;
+    progress_.emplace(countLines(fd));
+    if (!progress_->shown())
+        progress_.reset();
+}
+
+void PdfOutput::addPage(const Receipt &receipt, const SelectedCargo &cargo, OutBuffer &out, bool asJson)
+{
+    if (!module_)
+        return;
+    const std::string path = stream_ ? folderPath_ + pageFileName(line_, receipt.docente) : filePath_;
+    const PageWrite written = module_->writePage(receipt, cargo, path, replaceFiles_);
+    if (written.error == 0)
+        ++pages_;
+    else
+        ++failures_;
+
+    std::string reason = written.reason;
+    if (written.error == EEXIST)
+        reason += "; --sobrescribir lo reemplaza";
+    if (asJson && out.size() > 0 && out.view().back() == '}') {
+        out.commit(out.data() + out.size() - 1); // the answer's closing brace comes back after "pdf"
+        std::string more;
+        if (written.error == 0) {
+            more = ",\"pdf\":";
+            appendJsonString(more, path);
+        } else {
+            more = ",\"pdf\":null,\"pdfError\":";
+            appendJsonString(more, "no se escribió «" + path + "»: " + reason);
+        }
+        more.push_back('}');
+        out.append(more);
+    }
+    if (written.error != 0 && !stream_)
+        complain("no se escribió «" + path + "»: " + reason);
+}
+
+int PdfOutput::finish(int status)
+{
+    if (progress_)
+        progress_->finish(line_, pages_);
+    if (stream_ && failures_ > 0)
+        complain(std::to_string(failures_) +
+                 (failures_ == 1 ? " página no se escribió" : " páginas no se escribieron") +
+                 "; el motivo está en \"pdfError\" de cada respuesta");
+    return status == 0 && failures_ > 0 ? kPageNotWritten : status;
+}
+
+} // namespace pagarel::cli

@@ -1,0 +1,86 @@
+#pragma once
+
+// pagarel-cli's PDF pages: --pdf ARCHIVO.pdf for one request, --pdf-dir
+// CARPETA for every answered line of a --jsonl stream, --sobrescribir to
+// replace files that are there. The pages come from a module loaded only when
+// one of these options is given; without them nothing here loads anything.
+
+#include "paycalculator.h"
+#include "progress.h"
+
+#include <QCommandLineOption>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+class QCommandLineParser;
+class QCoreApplication;
+
+namespace pagarel::cli
+{
+
+class OutBuffer;
+class PdfModule;
+
+// Exit status of a run whose requests were all read but some page was not written.
+inline constexpr int kPageNotWritten = 3;
+
+// Whether the command line asks for pages. Read straight from argv, because
+// pages need a GUI application object, which must be the first one made.
+bool pagesRequested(int argc, char **argv);
+
+// The run's application object: a plain QCoreApplication, or the PDF module's
+// offscreen QApplication when pages are asked for. nullptr (with a message on
+// standard error) when the module cannot be loaded.
+std::unique_ptr<QCoreApplication> createApplication(int &argc, char **argv);
+
+class PdfOutput
+{
+public:
+    // Adds the options to the parser.
+    explicit PdfOutput(QCommandLineParser &parser);
+
+    // After parsing: checks how the options combine and prepares the folder.
+    // 0, or the exit status after a message on standard error.
+    int configure(const QCommandLineParser &parser, bool jsonl, bool catalogue);
+    bool active() const { return module_ != nullptr; }
+
+    // The input, to count its lines for the time left.
+    void setInput(int fd);
+
+    // Every request line, answered or not, before it is answered.
+    void nextLine()
+    {
+        ++line_;
+        if (progress_)
+            progress_->update(line_ - 1, pages_);
+    }
+    // A receipt was answered into out (JSON or text): writes its page and, in
+    // JSON, adds "pdf" (or "pdf": null and "pdfError") to the answer.
+    void addPage(const Receipt &receipt, const SelectedCargo &cargo, OutBuffer &out, bool asJson);
+
+    // The exit status: status, or kPageNotWritten when that was 0 and a page failed.
+    int finish(int status);
+
+    long pagesWritten() const { return pages_; }
+
+private:
+    QCommandLineOption file_;
+    QCommandLineOption folder_;
+    QCommandLineOption replace_;
+
+    PdfModule *module_ = nullptr;
+    std::string filePath_;   // --pdf
+    std::string folderPath_; // --pdf-dir, ending in '/'
+    bool replaceFiles_ = false;
+    bool stream_ = false;
+
+    long line_ = 0;
+    long pages_ = 0;
+    long failures_ = 0;
+    std::optional<Progress> progress_;
+};
+
+} // namespace pagarel::cli

@@ -1,0 +1,13 @@
+#pragma once
+
+namespace pagarel::forms
+{
+
+// Qt's own texts (the file dialog, a text box's menu, standard buttons) in
+// Spanish like the rest of the program, whatever the system's language.
+// installAppearance() calls it; a second call does nothing. Call after
+// QApplication exists; without the translations installed the texts stay
+// as Qt writes them.
+void installQtSpanish();
+
+} // namespace pagarel::forms

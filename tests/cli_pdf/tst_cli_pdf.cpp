@@ -1,0 +1,718 @@
+// pagarel-cli's PDF pages: the file names and the progress line as units,
+// then the command as a script or a person at a terminal runs it, with no
+// display: one page, a stream, files that are there, folders, the fast path
+// that must not load the widget stack, and a batch of 1000 requests.
+
+#include "file_names.h"
+#include "progress.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+using pagarel::cli::pageFileName;
+using pagarel::cli::Progress;
+using pagarel::cli::safeName;
+
+namespace
+{
+
+struct Run {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+// The command as it runs over ssh or in CI: no display of any kind.
+QProcessEnvironment headless()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XAUTHORITY"})
+        env.remove(QLatin1String(name));
+    return env;
+}
+
+Run runCli(const QStringList &args, const QByteArray &input, QProcessEnvironment env = headless(),
+           const QString &program = QStringLiteral(PAGAREL_CLI_PATH))
+{
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(program, args);
+    p.write(input);
+    p.closeWriteChannel();
+    if (!p.waitForFinished(300000))
+        return {};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
+            p.readAllStandardError()};
+}
+
+QString tool(const QString &program, const QStringList &args, int *exitCode = nullptr)
+{
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(60000);
+    if (exitCode)
+        *exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QJsonObject json(const QByteArray &line)
+{
+    QJsonParseError e;
+    const QJsonDocument doc = QJsonDocument::fromJson(line, &e);
+    if (e.error != QJsonParseError::NoError)
+        qWarning() << "not JSON:" << line;
+    return doc.object();
+}
+
+QList<QByteArray> answerLines(const QByteArray &out)
+{
+    QList<QByteArray> lines = out.split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+QByteArray request(const QString &docente, const char *extra = "")
+{
+    return QStringLiteral(R"({"locale":"es_AR","category":"cargo","cargo":{"codcargo":"734"},"antiguedad":3,)"
+                          R"("zona":1,"Iosper":true,"APORTEJUB":true,"Docente":%1%2})")
+        .arg(QString::fromUtf8(QJsonDocument(QJsonArray{docente}).toJson(QJsonDocument::Compact).mid(1).chopped(1)),
+             QLatin1String(extra))
+        .toUtf8();
+}
+
+const QByteArray kRefused = R"({"category":"horasmedio","numerohorasmed":"doce","Docente":"Ruiz, Pablo"})";
+const QByteArray kNoCategory = R"({"Docente":"Ruiz, Pablo"})";
+const QByteArray kMalformed = R"({"category": nope})";
+
+int pdfPages(const QString &file)
+{
+    int status = -1;
+    const QString info = tool(QStringLiteral("pdfinfo"), {file}, &status);
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)$"), QRegularExpression::MultilineOption).match(info);
+    return status == 0 && m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+QByteArray contents(const QString &file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A whole PDF file of one page: the header, one page object in a page tree
+// of one, and a cross-reference table where the trailer says it starts.
+bool onePagePdf(const QByteArray &pdf)
+{
+    if (!pdf.startsWith("%PDF-1.") || !pdf.trimmed().endsWith("%%EOF"))
+        return false;
+    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page[^s]"));
+    static const QRegularExpression count(QStringLiteral("/Type\\s*/Pages\\b[^>]*/Count\\s+(\\d+)"));
+    static const QRegularExpression start(QStringLiteral("startxref\\s+(\\d+)\\s+%%EOF\\s*$"));
+    const QString text = QString::fromLatin1(pdf);
+    const QRegularExpressionMatch pages = count.match(text);
+    const QRegularExpressionMatch xref = start.match(text);
+    return text.count(page) == 1 && pages.hasMatch() && pages.captured(1) == QLatin1String("1") && xref.hasMatch() &&
+           pdf.mid(xref.captured(1).toLongLong(), 4) == "xref";
+}
+
+QStringList filesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+} // namespace
+
+class TestCliPdf : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void safeNames_data();
+    void safeNames();
+    void fileNames_data();
+    void fileNames();
+    void progressLine();
+
+    void onePage();
+    void onePageLeavesTheAnswerAsItWas();
+    void noPageWithoutAReceipt_data();
+    void noPageWithoutAReceipt();
+    void existingFileStays();
+    void aFolderIsNoFile();
+    void streamNamesEachPage();
+    void streamNeverOverwritesWithoutBeingTold();
+    void folderIsMadeWhenMissing();
+    void folderThatCannotBeMade();
+    void usageErrors_data();
+    void usageErrors();
+    void fastPathMapsNoGuiLibrary_data();
+    void fastPathMapsNoGuiLibrary();
+    void moduleMissing();
+    void progressOnlyOnATerminal();
+    void batchOfAThousand();
+};
+
+void TestCliPdf::safeNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("safe");
+    QTest::newRow("accents and comma") << "Pérez, Ana María"
+                                       << "Perez_Ana_Maria";
+    QTest::newRow("eñe") << "Núñez, José"
+                         << "Nunez_Jose";
+    QTest::newRow("capital eñe and diaeresis") << "ÑANDÚ Güemes"
+                                               << "NANDU_Guemes";
+    QTest::newRow("quotes") << "Ibáñez \"Tito\", Raúl"
+                            << "Ibanez_Tito_Raul";
+    QTest::newRow("apostrophe") << "O'Connor, Ian"
+                                << "OConnor_Ian";
+    QTest::newRow("typographic apostrophe") << "D’Alessandro, Lía"
+                                            << "DAlessandro_Lia";
+    QTest::newRow("acute accent as apostrophe") << "D´Angelo"
+                                                << "DAngelo";
+    QTest::newRow("hyphenated surname") << "Pérez-Gómez, Ana"
+                                        << "Perez-Gomez_Ana";
+    QTest::newRow("spaced hyphen") << "Ana - María"
+                                   << "Ana-Maria";
+    QTest::newRow("blanks everywhere") << "  Ruiz  ,\t Pablo  "
+                                       << "Ruiz_Pablo";
+    QTest::newRow("climbing out of the folder") << "../../etc/passwd"
+                                                << "etc_passwd";
+    QTest::newRow("slashes") << "a/b\\c"
+                             << "a_b_c";
+    QTest::newRow("line breaks and controls") << QString::fromUtf8("Tab\there\nnew\x01line") << "Tab_here_new_line";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("only punctuation") << "¿?¡! ... --"
+                                      << "";
+    QTest::newRow("dots only") << ".."
+                               << "";
+    QTest::newRow("sharp s") << "Straße"
+                             << "Strasse";
+    QTest::newRow("letters without a decomposition") << "Łukasz Øster, Æsa"
+                                                     << "Lukasz_Oster_AEsa";
+    QTest::newRow("ligature and full-width") << "ﬁlo Ｗｉｄｅ"
+                                             << "filo_Wide";
+    QTest::newRow("ordinal") << "María Nº 2"
+                             << "Maria_No_2";
+    QTest::newRow("another script") << "Иванов Иван"
+                                    << "";
+    QTest::newRow("mixed scripts") << "Zoë 😀 Smith Иван"
+                                   << "Zoe_Smith";
+    QTest::newRow("one long word") << QString(100, QLatin1Char('a')) << QString(80, QLatin1Char('a'));
+    QTest::newRow("long name cut at a word") << QStringLiteral("Apellido ").repeated(20)
+                                             << QStringLiteral("Apellido_").repeated(8) + QStringLiteral("Apellido");
+}
+
+void TestCliPdf::safeNames()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, safe);
+    const std::string got = safeName(name.toStdString());
+    QCOMPARE(QString::fromStdString(got), safe);
+    QVERIFY(got.size() <= 80);
+    for (const char c : got)
+        QVERIFY2(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-', got.c_str());
+    if (!got.empty()) {
+        QVERIFY(got.front() != '_' && got.front() != '-');
+        QVERIFY(got.back() != '_' && got.back() != '-');
+    }
+}
+
+void TestCliPdf::fileNames_data()
+{
+    QTest::addColumn<long>("line");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("the example") << 17L << "Pérez, Ana María"
+                                 << "00017-Perez_Ana_Maria.pdf";
+    QTest::newRow("first line, no name") << 1L << ""
+                                         << "00001.pdf";
+    QTest::newRow("nothing left of the name") << 7L << "/"
+                                              << "00007.pdf";
+    QTest::newRow("five digits full") << 99999L << "Ruiz"
+                                      << "99999-Ruiz.pdf";
+    QTest::newRow("past five digits") << 123456L << "Ruiz"
+                                      << "123456-Ruiz.pdf";
+}
+
+void TestCliPdf::fileNames()
+{
+    QFETCH(long, line);
+    QFETCH(QString, name);
+    QFETCH(QString, file);
+    QCOMPARE(QString::fromStdString(pageFileName(line, name.toStdString())), file);
+}
+
+void TestCliPdf::progressLine()
+{
+    const QLocale l = QLocale::system();
+    const QString known = QString::fromStdString(Progress::line(50, 200, 40, 2.0));
+    QCOMPARE(known, QStringLiteral("50 de 200 líneas · 40 PDF · %1 PDF/s · faltan 6 s").arg(l.toString(20.0, 'f', 1)));
+    const QString unknown = QString::fromStdString(Progress::line(1500, 0, 1200, 60.0));
+    QCOMPARE(unknown, QStringLiteral("%1 líneas · %2 PDF · %3 PDF/s")
+                          .arg(l.toString(1500), l.toString(1200), l.toString(20.0, 'f', 1)));
+    QVERIFY(QString::fromStdString(Progress::line(10, 100000, 10, 1.0)).endsWith(QStringLiteral("faltan 2 h 46 min")));
+    QCOMPARE(
+        QString::fromStdString(Progress::summary(1000, 876, 125.0)),
+        QStringLiteral("%1 líneas, 876 PDF en 2 min 5 s (%2 PDF/s)").arg(l.toString(1000), l.toString(7.0, 'f', 1)));
+}
+
+void TestCliPdf::onePage()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString pdf = dir.filePath(QStringLiteral("recibo.pdf"));
+    const Run r =
+        runCli({QStringLiteral("--json"), QStringLiteral("--pdf"), pdf}, request(QStringLiteral("Pérez, Ana María")));
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY2(r.err.isEmpty(), r.err.constData()); // nothing of Qt's own chatter either
+    const QJsonObject answer = json(r.out);
+    QCOMPARE(answer.value(QLatin1String("pdf")).toString(), pdf);
+    QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("recibo.pdf")});
+
+    QCOMPARE(pdfPages(pdf), 1);
+    const QString info = tool(QStringLiteral("pdfinfo"), {pdf});
+    QVERIFY2(info.contains(QStringLiteral("(A4)")), qPrintable(info));
+    QVERIFY(info.contains(QStringLiteral("Recibo de haberes")));
+    // Every font is in the file.
+    const QStringList fonts =
+        tool(QStringLiteral("pdffonts"), {pdf}).split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2);
+    QVERIFY(!fonts.isEmpty());
+    for (const QString &font : fonts)
+        QVERIFY2(font.contains(QStringLiteral(" yes ")), qPrintable(font));
+
+    // The words on the page: heading, name, each row's code and amount, the totals.
+    const QString text = tool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    QStringList expected = {QStringLiteral("Haberes Septiembre 08"), QStringLiteral("Recibo de sueldos de:"),
+                            QStringLiteral("Pérez, Ana María"), QStringLiteral("Asistente Social")};
+    const QJsonArray rows = answer.value(QLatin1String("rows")).toArray();
+    QCOMPARE(rows.size(), 12);
+    for (const QJsonValue &row : rows) {
+        expected << row.toObject().value(QLatin1String("code")).toString();
+        expected << row.toObject().value(QLatin1String("amount")).toString();
+        expected << row.toObject().value(QLatin1String("concept")).toString();
+    }
+    for (const char *total : {"thaberes", "tdescuentos", "liquido"})
+        expected << answer.value(QLatin1String(total)).toString();
+    expected << QStringLiteral("Total Haberes") << QStringLiteral("Total descuentos")
+             << QStringLiteral("Liquido a pagar");
+    expected << answer.value(QLatin1String("fecha")).toString();
+    for (const QString &word : expected)
+        QVERIFY2(text.contains(word), qPrintable(QStringLiteral("«%1» is not on the page:\n%2").arg(word, text)));
+    // Paper only: no buttons or notes of the screen.
+    for (const char *screenOnly : {"Volver", "Salir", "Se imprime en blanco y negro", "Poné tu comentario"})
+        QVERIFY2(!text.contains(QLatin1String(screenOnly)), screenOnly);
+    QVERIFY(text.contains(QStringLiteral("VELDOR")));
+}
+
+void TestCliPdf::onePageLeavesTheAnswerAsItWas()
+{
+    // --pdf adds a file; what the command prints is the same with or without it.
+    QTemporaryDir dir;
+    const QByteArray in = request(QStringLiteral("Gómez, Lucía"));
+    const Run plain = runCli({}, in);
+    const Run withPage = runCli({QStringLiteral("--pdf"), dir.filePath(QStringLiteral("r.pdf"))}, in);
+    QCOMPARE(withPage.exitCode, 0);
+    const auto withoutMoment = [](QByteArray text) {
+        text.chop(1);
+        return text.left(text.lastIndexOf('\n')); // the last line is the moment of the run
+    };
+    QCOMPARE(withoutMoment(withPage.out), withoutMoment(plain.out));
+    QCOMPARE(pdfPages(dir.filePath(QStringLiteral("r.pdf"))), 1);
+}
+
+void TestCliPdf::noPageWithoutAReceipt_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("no category") << kNoCategory << 1;
+    QTest::newRow("refused field") << kRefused << 1;
+    QTest::newRow("malformed") << kMalformed << 2;
+}
+
+void TestCliPdf::noPageWithoutAReceipt()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(int, exitCode);
+    QTemporaryDir dir;
+    for (const QStringList &mode : {QStringList{}, QStringList{QStringLiteral("--json")}}) {
+        const Run r = runCli(mode + QStringList{QStringLiteral("--pdf"), dir.filePath(QStringLiteral("r.pdf"))}, input);
+        QCOMPARE(r.exitCode, exitCode);
+        QCOMPARE(filesIn(dir.path()), QStringList());
+    }
+}
+
+void TestCliPdf::existingFileStays()
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("recibo.pdf"));
+    {
+        QFile f(pdf);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("the teacher's own file");
+    }
+    const QByteArray in = request(QStringLiteral("Pérez, Ana María"));
+
+    const Run text = runCli({QStringLiteral("--pdf"), pdf}, in);
+    QCOMPARE(text.exitCode, 3);
+    QVERIFY2(text.err.contains("ya existe") && text.err.contains("--sobrescribir"), text.err.constData());
+    QVERIFY(text.out.contains("Asistente Social")); // the receipt itself was answered
+    QCOMPARE(contents(pdf), QByteArray("the teacher's own file"));
+
+    const Run asJson = runCli({QStringLiteral("--json"), QStringLiteral("--pdf"), pdf}, in);
+    QCOMPARE(asJson.exitCode, 3);
+    const QJsonObject answer = json(asJson.out);
+    QVERIFY(answer.contains(QLatin1String("pdf")));
+    QVERIFY(answer.value(QLatin1String("pdf")).isNull());
+    QVERIFY(answer.value(QLatin1String("pdfError")).toString().contains(QStringLiteral("ya existe")));
+    QCOMPARE(answer.value(QLatin1String("rows")).toArray().size(), 12);
+    QCOMPARE(contents(pdf), QByteArray("the teacher's own file"));
+
+    const Run replaced =
+        runCli({QStringLiteral("--json"), QStringLiteral("--pdf"), pdf, QStringLiteral("--sobrescribir")}, in);
+    QCOMPARE(replaced.exitCode, 0);
+    QCOMPARE(json(replaced.out).value(QLatin1String("pdf")).toString(), pdf);
+    QVERIFY(contents(pdf).startsWith("%PDF-"));
+    QCOMPARE(pdfPages(pdf), 1);
+    QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("recibo.pdf")}); // no temporary file left
+}
+
+void TestCliPdf::aFolderIsNoFile()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("recibo.pdf"));
+    QVERIFY(QDir().mkpath(folder));
+    for (const QStringList &replace : {QStringList{}, QStringList{QStringLiteral("--sobrescribir")}}) {
+        const Run r = runCli(QStringList{QStringLiteral("--pdf"), folder} + replace, request(QStringLiteral("Ruiz")));
+        QCOMPARE(r.exitCode, 3);
+        QVERIFY2(r.err.contains("ese nombre es el de una carpeta") && !r.err.contains("--sobrescribir"),
+                 r.err.constData());
+        QVERIFY(QFileInfo(folder).isDir());
+        QCOMPARE(filesIn(dir.path()), QStringList());
+    }
+}
+
+void TestCliPdf::streamNamesEachPage()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("recibos"));
+    const QString longName = QStringLiteral("Gutiérrez de la Concepción y Fernández de Santa María, ") +
+                             QStringLiteral("María de los Ángeles del Rosario");
+    const QByteArray input = request(QStringLiteral("Pérez, Ana María")) + "\n" + kRefused + "\n" + kMalformed + "\n" +
+                             request(QString()) + "\n" + request(QStringLiteral("a/b")) + "\n" +
+                             R"({"category":"horassup","numerohorassup":"12","Docente":")" + longName.toUtf8() +
+                             "\"}\n" + kNoCategory + "\n\n" +
+                             request(QStringLiteral("Núñez, José")); // no newline at the end
+    const Run r = runCli({QStringLiteral("--jsonl"), QStringLiteral("--pdf-dir"), folder + QLatin1Char('/')}, input);
+    QCOMPARE(r.exitCode, 2);                      // a malformed line, as without pages
+    QVERIFY2(r.err.isEmpty(), r.err.constData()); // not a terminal: no progress
+    const QList<QByteArray> lines = answerLines(r.out);
+    QCOMPARE(lines.size(), 9);
+
+    const QString longFile =
+        QStringLiteral("00006-") + QString::fromStdString(safeName(longName.toStdString())) + QStringLiteral(".pdf");
+    QVERIFY(longFile.size() <= 6 + 80 + 4);
+    const QMap<int, QString> expected = {{1, QStringLiteral("00001-Perez_Ana_Maria.pdf")},
+                                         {4, QStringLiteral("00004.pdf")},
+                                         {5, QStringLiteral("00005-a_b.pdf")},
+                                         {6, longFile},
+                                         {9, QStringLiteral("00009-Nunez_Jose.pdf")}};
+    for (int i = 0; i < lines.size(); ++i) {
+        const QJsonObject answer = json(lines[i]);
+        if (expected.contains(i + 1)) {
+            QCOMPARE(answer.value(QLatin1String("pdf")).toString(), folder + QLatin1Char('/') + expected[i + 1]);
+            QVERIFY(answer.contains(QLatin1String("rows")));
+        } else {
+            QVERIFY2(answer.contains(QLatin1String("error")), lines[i].constData());
+            QVERIFY(!answer.contains(QLatin1String("pdf")));
+        }
+    }
+    QStringList files = expected.values();
+    files.sort();
+    QCOMPARE(filesIn(folder), files);
+    for (const QString &f : files)
+        QCOMPARE(pdfPages(QDir(folder).filePath(f)), 1);
+}
+
+void TestCliPdf::streamNeverOverwritesWithoutBeingTold()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("out"));
+    const QByteArray input = request(QStringLiteral("Pérez, Ana María")) + "\n" + kRefused + "\n" +
+                             request(QStringLiteral("Gómez, Lucía")) + "\n";
+    const Run first = runCli({QStringLiteral("--jsonl"), QStringLiteral("--pdf-dir"), folder}, input);
+    QCOMPARE(first.exitCode, 0);
+    const QStringList files = filesIn(folder);
+    QCOMPARE(files,
+             QStringList({QStringLiteral("00001-Perez_Ana_Maria.pdf"), QStringLiteral("00003-Gomez_Lucia.pdf")}));
+    const QString mine = QDir(folder).filePath(files.first());
+    {
+        QFile f(mine);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("annotated by hand");
+    }
+    const QByteArray other = contents(QDir(folder).filePath(files.last()));
+
+    const Run again = runCli({QStringLiteral("--jsonl"), QStringLiteral("--pdf-dir"), folder}, input);
+    QCOMPARE(again.exitCode, 3);
+    QVERIFY2(again.err.contains("2 páginas no se escribieron"), again.err.constData());
+    const QList<QByteArray> lines = answerLines(again.out);
+    QCOMPARE(lines.size(), 3);
+    for (int i : {0, 2}) {
+        const QJsonObject answer = json(lines[i]);
+        QVERIFY(answer.contains(QLatin1String("rows"))); // still the receipt
+        QVERIFY(answer.value(QLatin1String("pdf")).isNull());
+        const QString why = answer.value(QLatin1String("pdfError")).toString();
+        QVERIFY2(why.contains(QStringLiteral("ya existe")) && why.contains(QStringLiteral("--sobrescribir")),
+                 qPrintable(why));
+        QVERIFY(why.contains(QDir(folder).filePath(files[i / 2])));
+    }
+    QCOMPARE(contents(mine), QByteArray("annotated by hand"));
+    QCOMPARE(contents(QDir(folder).filePath(files.last())), other);
+    QCOMPARE(filesIn(folder), files);
+
+    const Run replaced = runCli(
+        {QStringLiteral("--jsonl"), QStringLiteral("--sobrescribir"), QStringLiteral("--pdf-dir"), folder}, input);
+    QCOMPARE(replaced.exitCode, 0);
+    QVERIFY(contents(mine).startsWith("%PDF-"));
+    QCOMPARE(filesIn(folder), files);
+}
+
+void TestCliPdf::folderIsMadeWhenMissing()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("a/b/c"));
+    const Run r =
+        runCli({QStringLiteral("--jsonl"), QStringLiteral("--pdf-dir"), folder}, request(QStringLiteral("Ruiz")));
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(filesIn(folder), QStringList{QStringLiteral("00001-Ruiz.pdf")});
+}
+
+void TestCliPdf::folderThatCannotBeMade()
+{
+    QTemporaryDir dir;
+    const QString inTheWay = dir.filePath(QStringLiteral("file"));
+    {
+        QFile f(inTheWay);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    const Run r = runCli({QStringLiteral("--jsonl"), QStringLiteral("--pdf-dir"), inTheWay + QStringLiteral("/sub")},
+                         request(QStringLiteral("Ruiz")));
+    QCOMPARE(r.exitCode, 3);
+    QVERIFY2(r.err.contains("no se pudo crear la carpeta"), r.err.constData());
+    QVERIFY(r.out.isEmpty());
+}
+
+void TestCliPdf::usageErrors_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("one page in a stream") << QStringList{"--jsonl", "--pdf", "x.pdf"} << "--pdf-dir";
+    QTest::newRow("a folder for one request") << QStringList{"--pdf-dir", "x"} << "--jsonl --pdf-dir";
+    QTest::newRow("a folder with --json") << QStringList{"--json", "--pdf-dir", "x"} << "--jsonl --pdf-dir";
+    QTest::newRow("both") << QStringList{"--jsonl", "--pdf", "x.pdf", "--pdf-dir", "x"} << "una sola";
+    QTest::newRow("replace without pages") << QStringList{"--jsonl", "--sobrescribir"} << "--sobrescribir";
+    QTest::newRow("pages of the catalogue") << QStringList{"--cargos", "--pdf", "x.pdf"} << "--cargos";
+    QTest::newRow("empty file name") << QStringList{"--pdf", ""} << "falta";
+    QTest::newRow("no file name") << QStringList{"--pdf"} << "pdf";
+}
+
+void TestCliPdf::usageErrors()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    QProcess p;
+    const Run r = [&] {
+        QProcess proc;
+        proc.setWorkingDirectory(dir.path());
+        proc.setProcessEnvironment(headless());
+        proc.start(QStringLiteral(PAGAREL_CLI_PATH), args);
+        proc.write(request(QStringLiteral("Ruiz")));
+        proc.closeWriteChannel();
+        proc.waitForFinished(60000);
+        return Run{proc.exitCode(), proc.readAllStandardOutput(), proc.readAllStandardError()};
+    }();
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY2(QString::fromUtf8(r.err).contains(message), r.err.constData());
+    QVERIFY(r.out.isEmpty());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+}
+
+void TestCliPdf::fastPathMapsNoGuiLibrary_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<bool>("pages");
+    QTest::newRow("--jsonl") << QStringList{"--jsonl"} << false;
+    QTest::newRow("--json") << QStringList{"--json"} << false;
+    QTest::newRow("text") << QStringList{} << false;
+    QTest::newRow("--cargos") << QStringList{"--cargos"} << false;
+    // The control: the same check sees the widget stack when pages are written.
+    QTest::newRow("--jsonl --pdf-dir") << QStringList{"--jsonl", "--pdf-dir", "PAGES"} << true;
+    QTest::newRow("--json --pdf") << QStringList{"--json", "--pdf", "PAGES/r.pdf"} << true;
+}
+
+void TestCliPdf::fastPathMapsNoGuiLibrary()
+{
+    QFETCH(QStringList, args);
+    QFETCH(bool, pages);
+    QTemporaryDir dir;
+    QDir().mkpath(dir.filePath(QStringLiteral("PAGES")));
+    args.replaceInStrings(QStringLiteral("PAGES"), dir.filePath(QStringLiteral("PAGES")));
+    QProcessEnvironment env = headless();
+    env.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("libs"));
+    const Run r = runCli(args, request(QStringLiteral("Ruiz")), env);
+    QCOMPARE(r.exitCode, 0);
+    // The dynamic loader names every object it initialises.
+    QStringList loaded;
+    for (const QByteArray &line : r.err.split('\n')) {
+        const qsizetype at = line.indexOf("calling init: ");
+        if (at >= 0)
+            loaded << QFileInfo(QString::fromUtf8(line.mid(at + 14))).fileName();
+    }
+    QVERIFY2(loaded.join(QLatin1Char(' ')).contains(QStringLiteral("libQt6Core.so")),
+             qPrintable(loaded.join(QLatin1Char(' '))));
+    for (const char *gui : {"libQt6Widgets.so", "libQt6Gui.so", "libQt6PrintSupport.so", "pagarel-pdf.so"}) {
+        const bool mapped = loaded.join(QLatin1Char(' ')).contains(QLatin1String(gui));
+        QVERIFY2(mapped == pages,
+                 qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(gui), mapped ? "mapped" : "not mapped")));
+    }
+}
+
+void TestCliPdf::moduleMissing()
+{
+    // A copy of the command with no module beside it and none installed.
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("bin/pagarel-cli"));
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("bin"))));
+    QVERIFY(QFile::copy(QStringLiteral(PAGAREL_CLI_PATH), copy));
+    const Run pages = runCli({QStringLiteral("--pdf"), dir.filePath(QStringLiteral("r.pdf"))},
+                             request(QStringLiteral("Ruiz")), headless(), copy);
+    QCOMPARE(pages.exitCode, 3);
+    QVERIFY2(pages.err.contains("no se encuentra el módulo de PDF"), pages.err.constData());
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("r.pdf"))));
+    // Answers need no module.
+    const Run answers = runCli({QStringLiteral("--jsonl")}, request(QStringLiteral("Ruiz")), headless(), copy);
+    QCOMPARE(answers.exitCode, 0);
+    QVERIFY(json(answers.out).contains(QLatin1String("rows")));
+}
+
+void TestCliPdf::progressOnlyOnATerminal()
+{
+    QTemporaryDir dir;
+    QByteArray input;
+    for (int i = 0; i < 30; ++i)
+        input += request(QStringLiteral("Docente %1").arg(i)) + "\n";
+    QFile requests(dir.filePath(QStringLiteral("requests.jsonl")));
+    QVERIFY(requests.open(QIODevice::WriteOnly));
+    requests.write(input);
+    requests.close();
+
+    // Into a pipe: nothing.
+    const Run piped = runCli({QStringLiteral("--jsonl"), QStringLiteral("--pdf-dir"), dir.filePath(QStringLiteral("a")),
+                              requests.fileName()},
+                             {});
+    QCOMPARE(piped.exitCode, 0);
+    QCOMPARE(piped.err, QByteArray());
+
+    // A terminal: the count of the known total, the rate, the time left, and a last line.
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    QVERIFY(master >= 0);
+    QVERIFY(::grantpt(master) == 0 && ::unlockpt(master) == 0);
+    const QString terminal = QString::fromLocal8Bit(::ptsname(master));
+    QProcess p;
+    p.setProcessEnvironment(headless());
+    p.setStandardErrorFile(terminal);
+    p.setStandardInputFile(QProcess::nullDevice());
+    p.start(QStringLiteral(PAGAREL_CLI_PATH), {QStringLiteral("--jsonl"), QStringLiteral("--pdf-dir"),
+                                               dir.filePath(QStringLiteral("b")), requests.fileName()});
+    QVERIFY(p.waitForFinished(120000));
+    QCOMPARE(p.exitCode(), 0);
+    QCOMPARE(answerLines(p.readAllStandardOutput()).size(), 30); // answers still on standard output only
+    QByteArray shown;
+    ::fcntl(master, F_SETFL, O_NONBLOCK);
+    char buf[4096];
+    for (ssize_t n; (n = ::read(master, buf, sizeof buf)) > 0;)
+        shown.append(buf, n);
+    ::close(master);
+    const QString text = QString::fromUtf8(shown);
+    QVERIFY2(text.contains(QStringLiteral(" de 30 líneas · ")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("PDF/s")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("· faltan ")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("30 líneas, 30 PDF en ")), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("\r\033[K")));
+}
+
+void TestCliPdf::batchOfAThousand()
+{
+    if (qEnvironmentVariableIsEmpty("PAGAREL_PDF_BATCH"))
+        QSKIP("the batch runs in its own test, cli_pdf_batch");
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("lote"));
+    const QString requests = dir.filePath(QStringLiteral("requests.jsonl"));
+    {
+        QProcess gen;
+        gen.setStandardOutputFile(requests);
+        gen.start(QStringLiteral(PAGAREL_REQUESTS_PATH), {QStringLiteral("1000")});
+        QVERIFY(gen.waitForFinished(60000));
+        QCOMPARE(gen.exitCode(), 0);
+    }
+    const Run r = runCli({QStringLiteral("--jsonl"), QStringLiteral("--pdf-dir"), folder, requests}, {});
+    QCOMPARE(r.exitCode, 0);
+    const QList<QByteArray> lines = answerLines(r.out);
+    QCOMPARE(lines.size(), 1000);
+
+    QSet<QString> named;
+    int refused = 0;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QJsonObject answer = json(lines[i]);
+        const QString prefix = QStringLiteral("%1").arg(i + 1, 5, 10, QLatin1Char('0'));
+        if (answer.contains(QLatin1String("error"))) {
+            ++refused;
+            QVERIFY(!answer.contains(QLatin1String("pdf")));
+            QCOMPARE(QDir(folder).entryList({prefix + QStringLiteral("*")}), QStringList());
+            continue;
+        }
+        const QString path = answer.value(QLatin1String("pdf")).toString();
+        QVERIFY2(!path.isEmpty(), lines[i].constData());
+        QCOMPARE(QFileInfo(path).absolutePath(), QFileInfo(folder).absoluteFilePath());
+        QVERIFY2(QFileInfo(path).fileName().startsWith(prefix), qPrintable(path));
+        named << QFileInfo(path).fileName();
+    }
+    QVERIFY(refused > 50 && refused < 300); // the generator's mix: about one in eight is refused
+    const QStringList files = filesIn(folder);
+    QCOMPARE(QSet<QString>(files.begin(), files.end()), named);
+    QCOMPARE(files.size() + refused, 1000);
+    // Every file whole and of one page; poppler reads every tenth too (it
+    // costs a process each, and the batch must stay quick under the sanitizers).
+    for (int i = 0; i < files.size(); ++i) {
+        const QString path = QDir(folder).filePath(files[i]);
+        QVERIFY2(onePagePdf(contents(path)), qPrintable(files[i]));
+        if (i % 10 == 0)
+            QVERIFY2(pdfPages(path) == 1, qPrintable(files[i]));
+    }
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    TestCliPdf test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_cli_pdf.moc"
