@@ -221,7 +221,9 @@ void Haberes::setAmountText(QLabel *cell, const QString &caption)
     cell->setGeometry(right - width, cell->y(), width, cell->height());
 }
 
-// carsel wraps within its width and grows downwards to fit the text.
+// carsel wraps within its width and grows downwards to fit the text. A
+// second line covers Label11, so carsel lies above that label, though still
+// under the code box, as labels lie under boxes everywhere on the forms.
 void Haberes::setCarsel(const QString &caption)
 {
     QLabel *label = ui_->carsel;
@@ -229,6 +231,7 @@ void Haberes::setCarsel(const QString &caption)
     label->ensurePolished();
     const int designHeight = px(300);
     label->resize(label->width(), std::max(designHeight, label->heightForWidth(label->width())));
+    label->stackUnder(ui_->numcargo);
 }
 
 void Haberes::moveLabelTop(QLabel *label, int topTwips) { label->move(label->x(), px(topTwips)); }

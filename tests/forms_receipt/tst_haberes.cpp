@@ -545,6 +545,30 @@ private slots:
         QVERIFY(carsel->height() >= carsel->heightForWidth(carsel->width()));
     }
 
+    // The grown name label lies above "Código del cargo": its second line is read, not hidden.
+    void longPositionNameLiesAboveLabel11()
+    {
+        const pagarel::Receipt r = fx::longNameReceipt();
+        QCOMPARE(name(r.carsel).size(), 65);
+        form_->ShowReceipt(r);
+        QLabel *carsel = label(QStringLiteral("carsel"));
+        QLabel *label11 = label(QStringLiteral("Label11"));
+        QCOMPARE(carsel->text(), name(r.carsel));
+        const QRect overlap = carsel->geometry() & label11->geometry();
+        QVERIFY2(!overlap.isEmpty(), "the second line reaches down over Label11");
+        QCOMPARE(form_->childAt(overlap.center()), carsel);
+        // On screen the overlap shows carsel exactly as it draws itself.
+        const QImage onForm = form_->grab(overlap).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage own =
+            carsel->grab(overlap.translated(-carsel->pos())).toImage().convertToFormat(QImage::Format_RGB32);
+        QVERIFY(onForm == own);
+
+        // A short name again: carsel is one line high and Label11 shows whole.
+        form_->ShowReceipt(fx::twelveRowReceipt());
+        QCOMPARE(carsel->geometry(), twipsRect(7680, 480, 3360, 300));
+        QCOMPARE(form_->childAt(label11->geometry().center()), label11);
+    }
+
     void commentSurvivesVolver()
     {
         form_->ShowReceipt(fx::twelveRowReceipt());
