@@ -95,6 +95,9 @@ Haberes::Haberes(FormSet &forms, QWidget *parent)
     ensurePolished();
     placeFrame();
 
+    // A drag of the thumb is one change, on release, as an arrow or track click is;
+    // the frame grows on every change, so it must not grow with every pixel.
+    ui_->movedor->setTracking(false);
     connect(ui_->movedor, &QScrollBar::valueChanged, this, &Haberes::movedor_Change);
     connect(ui_->Imprimir, &QPushButton::clicked, this, &Haberes::Imprimir_Click);
     connect(ui_->Volver, &QPushButton::clicked, this, &Haberes::Volver_Click);

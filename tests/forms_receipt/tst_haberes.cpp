@@ -18,6 +18,8 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -620,6 +622,62 @@ private slots:
         QCOMPARE(control(QStringLiteral("Label3"))->pos(), QPoint(px(7680), 0));
         QCOMPARE(control(QStringLiteral("movedor"))->pos(), QPoint(px(11520), 0));
         QCOMPARE(control(QStringLiteral("Text3"))->pos(), QPoint(px(120), px(360)));
+    }
+
+    // The thumb of the scroll bar, where a person grabs it.
+    static QRect thumbOf(QScrollBar *bar)
+    {
+        QStyleOptionSlider opt;
+        opt.initFrom(bar);
+        opt.subControls = QStyle::SC_All;
+        opt.orientation = bar->orientation();
+        opt.minimum = bar->minimum();
+        opt.maximum = bar->maximum();
+        opt.sliderPosition = bar->sliderPosition();
+        opt.sliderValue = bar->value();
+        opt.singleStep = bar->singleStep();
+        opt.pageStep = bar->pageStep();
+        return bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, bar);
+    }
+
+    // One drag of the thumb is one change, raised when the thumb is let go,
+    // as one click on an arrow or the track is.
+    void thumbDragIsOneChange_data()
+    {
+        QTest::addColumn<int>("pixels");
+        QTest::newRow("a short drag") << 40;
+        QTest::newRow("down to the end") << 600;
+    }
+
+    void thumbDragIsOneChange()
+    {
+        QFETCH(int, pixels);
+        form_->ShowReceipt(fx::twentySixRowReceipt());
+        QVERIFY(QTest::qWaitForWindowExposed(form_));
+        auto *bar = control<QScrollBar>(QStringLiteral("movedor"));
+        QCOMPARE(bar->value(), 100);
+        const QPoint grab = thumbOf(bar).center();
+        QTest::mousePress(bar, Qt::LeftButton, {}, grab);
+        for (int step = 1; step <= pixels; step += 7)
+            QTest::mouseMove(bar, grab + QPoint(0, step));
+        QTest::mouseMove(bar, grab + QPoint(0, pixels));
+        // The thumb follows the pointer; the receipt waits for the release.
+        QVERIFY(bar->sliderPosition() > 100);
+        QCOMPARE(form_->frameHeightTwips(), qint64(12000));
+        QCOMPARE(form_->frameTopTwips(), 0);
+        QTest::mouseRelease(bar, Qt::LeftButton, {}, grab + QPoint(0, pixels));
+        const int v = bar->value();
+        QVERIFY(v > 100);
+        QCOMPARE(bar->sliderPosition(), v);
+        QCOMPARE(form_->frameHeightTwips(), qint64(12000 + v));
+        QCOMPARE(form_->frameTopTwips(), 100 - v);
+        QCOMPARE(control(QStringLiteral("sosten"))->y(), px(100 - v));
+
+        // An arrow click after it is one more change.
+        const int before = v;
+        QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, 3));
+        QCOMPARE(bar->value(), before - bar->singleStep());
+        QCOMPARE(form_->frameHeightTwips(), qint64(12000 + before + bar->value()));
     }
 
     void scrollPositionSurvivesVolver()
