@@ -1,6 +1,7 @@
 #include "haberes.h"
 
 #include "formset.h"
+#include "framewatch.h"
 #include "ingreso.h"
 #include "linewidget.h"
 #include "ui_haberes.h"
@@ -9,6 +10,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QScrollBar>
+#include <QWindow>
 
 #include <algorithm>
 #include <string_view>
@@ -94,6 +96,8 @@ Haberes::Haberes(FormSet &forms, QWidget *parent)
     buildControlArrays();
     ensurePolished();
     placeFrame();
+    // A frame the window manager changes alone changes the outer height too.
+    frameWatch_ = std::make_unique<FrameWatch>(this, [this] { Form_Resize(); });
 
     // A drag of the thumb is one change, on release, as an arrow or track click is;
     // the frame grows on every change, so it must not grow with every pixel.
@@ -252,11 +256,29 @@ void Haberes::resizeEvent(QResizeEvent *event)
     Form_Resize();
 }
 
+// A window manager frames the window after it is shown: the title bar and
+// borders are known when it has moved the window into its frame.
+void Haberes::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    Form_Resize();
+}
+
+void Haberes::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    Form_Resize();
+}
+
 // The scroll bar runs down the whole window: its height is the window's
 // outer height less 400 twips, and never below zero on a tiny window.
 void Haberes::Form_Resize()
 {
-    const int outerTwips = frameGeometry().height() * kTwipsPerPixel;
+    // The window system's own frame, fresh; QWidget::frameGeometry() keeps
+    // the frame of the last move or resize.
+    const QWindow *window = windowHandle();
+    const int outer = window ? window->frameGeometry().height() : frameGeometry().height();
+    const int outerTwips = outer * kTwipsPerPixel;
     const int barTwips = std::max(0, outerTwips - 400);
     QScrollBar *bar = ui_->movedor;
     bar->setGeometry(bar->x(), bar->y(), bar->width(), px(barTwips));

@@ -24,6 +24,7 @@ class Haberes;
 namespace pagarel::forms {
 
 class FormSet;
+class FrameWatch;
 class LineWidget;
 
 class Haberes : public QWidget {
@@ -60,6 +61,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -92,6 +95,8 @@ private:
 
     int frameTopTwips_ = 0;
     qint64 frameHeightTwips_ = 12000;
+
+    std::unique_ptr<FrameWatch> frameWatch_;
 
     PrintHooks hooks_;
     QPointer<QMessageBox> printFailure_;
