@@ -79,8 +79,12 @@ private:
     void moveLabelTop(QLabel *label, int topTwips);
     bool drawPage(QPrinter &printer);
     QString printOnDefaultPrinter();
-    void showPrintFailure(const QString &why);
+    QString sendToPrintService(QPrinter &printer);
+    // `page`: the PDF of a job the print service gave up on, offered as it was sent.
+    void showPrintFailure(const QString &why, const QByteArray &page = {});
+    QString askPdfPath();
     void saveAsPdf();
+    void saveFailedPage();
 
     static constexpr int kSlots = 27;
 
@@ -100,6 +104,7 @@ private:
 
     PrintHooks hooks_;
     QPointer<QMessageBox> printFailure_;
+    QByteArray failedPage_;
 };
 
 } // namespace pagarel::forms

@@ -3,6 +3,7 @@
 #include "haberes.h"
 
 #include "linewidget.h"
+#include "printjob.h"
 #include "ui_haberes.h"
 
 #include <QDate>
@@ -16,6 +17,7 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QStyle>
+#include <QTemporaryDir>
 
 #include <exception>
 #include <vector>
@@ -175,8 +177,66 @@ QString Haberes::printOnDefaultPrinter()
     if (!printer)
         return QStringLiteral("No se pudo imprimir el recibo: no hay ninguna impresora predeterminada.");
     printer->setDocName(QStringLiteral("Recibo de haberes"));
+    if (printer->isValid() && printer->outputFormat() == QPrinter::NativeFormat)
+        return sendToPrintService(*printer);
     if (!printer->isValid() || !drawPage(*printer))
         return QStringLiteral("No se pudo imprimir el recibo en la impresora «%1».").arg(printer->printerName());
+    return {};
+}
+
+// The page goes to the print service as our own job, so that what becomes
+// of it can be followed: drawn as Qt would print it (the printer's paper,
+// margins and resolution, into a PDF) and sent with the options Qt sends.
+QString Haberes::sendToPrintService(QPrinter &printer)
+{
+    const QString name = printer.printerName();
+    const QString refused = QStringLiteral("No se pudo imprimir el recibo en la impresora «%1»").arg(name);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("recibo.pdf"));
+    {
+        QPrinter pdf(QPrinter::HighResolution);
+        pdf.setOutputFormat(QPrinter::PdfFormat);
+        pdf.setOutputFileName(path);
+        pdf.setDocName(printer.docName());
+        pdf.setResolution(printer.resolution());
+        pdf.setPageLayout(printer.pageLayout());
+        if (!folder.isValid() || !drawPage(pdf))
+            return refused + QLatin1Char('.');
+    }
+    QFile file(path);
+    const QByteArray page = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+
+    PrintJob::Options options{{"media", printer.pageLayout().pageSize().key().toUtf8()}};
+    options.emplace_back("sides", printer.duplex() == QPrinter::DuplexNone ? "one-sided" : "two-sided-long-edge");
+    QString why;
+    PrintJob *job = PrintJob::submit(name, path, printer.docName(), options, this, &why);
+    if (!job)
+        return why.isEmpty() ? refused + QLatin1Char('.') : QStringLiteral("%1: %2.").arg(refused, why);
+
+    connect(job, &PrintJob::ended, this, [this, refused, page](PrintJob::End end, const QString &reason) {
+        QString what;
+        switch (end) {
+        case PrintJob::End::Printed:
+        case PrintJob::End::Gone:
+            return;
+        case PrintJob::End::Aborted:
+            what = QStringLiteral("el servicio de impresión abortó el trabajo");
+            break;
+        case PrintJob::End::Canceled:
+            what = QStringLiteral("el trabajo se canceló");
+            break;
+        case PrintJob::End::Stopped:
+            what = QStringLiteral("el servicio de impresión detuvo el trabajo");
+            break;
+        case PrintJob::End::PrinterStopped:
+            what = QStringLiteral("la impresora se detuvo con el trabajo");
+            break;
+        }
+        QString message = QStringLiteral("%1: %2.").arg(refused, what);
+        if (!reason.isEmpty())
+            message += QStringLiteral(" El servicio de impresión informa: «%1».").arg(reason);
+        showPrintFailure(message, page);
+    });
     return {};
 }
 
@@ -199,8 +259,9 @@ void Haberes::Imprimir_Click()
 
 // The failure notice stays beside the receipt without blocking it and offers
 // the same page as a PDF file.
-void Haberes::showPrintFailure(const QString &why)
+void Haberes::showPrintFailure(const QString &why, const QByteArray &page)
 {
+    failedPage_ = page;
     if (!printFailure_) {
         auto *box = new QMessageBox(this);
         box->setObjectName(QStringLiteral("printFailure"));
@@ -216,7 +277,7 @@ void Haberes::showPrintFailure(const QString &why)
         // After the box has closed, so that a failed save can show it again.
         connect(box, &QMessageBox::finished, this, [this, box, save] {
             if (box->clickedButton() == save)
-                saveAsPdf();
+                saveFailedPage();
         });
         printFailure_ = box;
     }
@@ -226,16 +287,22 @@ void Haberes::showPrintFailure(const QString &why)
     printFailure_->activateWindow();
 }
 
-void Haberes::saveAsPdf()
+QString Haberes::askPdfPath()
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const QString suggested =
         QDir(folder).filePath(QStringLiteral("recibo-%1.pdf").arg(QDate::currentDate().toString(Qt::ISODate)));
     QString path = hooks_.askPdfPath ? hooks_.askPdfPath(this, suggested) : QString();
+    if (!path.isEmpty() && !path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+        path += QLatin1String(".pdf");
+    return path;
+}
+
+void Haberes::saveAsPdf()
+{
+    const QString path = askPdfPath();
     if (path.isEmpty())
         return;
-    if (!path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
-        path += QLatin1String(".pdf");
 
     bool saved = false;
     try {
@@ -249,6 +316,23 @@ void Haberes::saveAsPdf()
     }
     if (!saved)
         showPrintFailure(QStringLiteral("No se pudo guardar el archivo PDF «%1».").arg(QDir::toNativeSeparators(path)));
+}
+
+// A job the print service gave up on offers the page it was sent, whatever
+// the form shows by now; any other failure, the form as it stands.
+void Haberes::saveFailedPage()
+{
+    if (failedPage_.isEmpty()) {
+        saveAsPdf();
+        return;
+    }
+    const QString path = askPdfPath();
+    if (path.isEmpty())
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(failedPage_) != failedPage_.size() || !file.flush())
+        showPrintFailure(QStringLiteral("No se pudo guardar el archivo PDF «%1».").arg(QDir::toNativeSeparators(path)),
+                         failedPage_);
 }
 
 } // namespace pagarel::forms
