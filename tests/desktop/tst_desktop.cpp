@@ -361,10 +361,11 @@ private slots:
         QAbstractItemView *list = names->view();
         QTRY_VERIFY(list->isVisible());
         QTRY_COMPARE(list->currentIndex().row(), row);
-        screenshot(QStringLiteral("name-list-open"));
 
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Down")}));
         QTRY_COMPARE(code->text(), qs(PositionCatalogue::rowAt(row + 1).code));
+        QTest::qWait(200); // painted
+        screenshot(QStringLiteral("name-list-open"));
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Down")}));
         QTRY_COMPARE(code->text(), qs(PositionCatalogue::rowAt(row + 3).code));
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Up")}));
