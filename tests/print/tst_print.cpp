@@ -28,6 +28,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+
 #include <memory>
 
 using pagarel::forms::FormSet;
@@ -391,19 +393,23 @@ private slots:
     {
         QTest::addColumn<QString>("queue");
         QTest::addColumn<QString>("what");
-        QTest::addColumn<QString>("reason");
+        // Any one of the reasons the server may give; for a failed filter it
+        // gives the filter's last words or, when it ends the job before it has
+        // read them, its own "Filter failed".
+        QTest::addColumn<QStringList>("reasons");
         QTest::newRow("the backend fails, the job is aborted")
             << QStringLiteral("PagarelAborta") << QStringLiteral("el servicio de impresión abortó el trabajo")
-            << QStringLiteral("La impresora de prueba se trabó");
+            << QStringList{QStringLiteral("La impresora de prueba se trabó")};
         QTest::newRow("the backend cancels the job")
             << QStringLiteral("PagarelCancela") << QStringLiteral("el trabajo se canceló")
-            << QStringLiteral("La impresora de prueba rechazó el trabajo");
+            << QStringList{QStringLiteral("La impresora de prueba rechazó el trabajo")};
         QTest::newRow("the printer stops on the job")
             << QStringLiteral("PagarelDetiene") << QStringLiteral("la impresora se detuvo con el trabajo")
-            << QStringLiteral("La impresora de prueba se quedó sin papel");
+            << QStringList{QStringLiteral("La impresora de prueba se quedó sin papel")};
         QTest::newRow("the filter fails")
             << QStringLiteral("PagarelFiltro") << QStringLiteral("el servicio de impresión detuvo el trabajo")
-            << QStringLiteral("El filtro de prueba no pudo convertir la página");
+            << QStringList{QStringLiteral("El filtro de prueba no pudo convertir la página"),
+                           QStringLiteral("Filter failed")};
     }
 
     // The server takes the job, then it fails: the form has come back at
@@ -413,7 +419,7 @@ private slots:
     {
         QFETCH(QString, queue);
         QFETCH(QString, what);
-        QFETCH(QString, reason);
+        QFETCH(QStringList, reasons);
         if (printOut().isEmpty())
             QSKIP("the test print server needs root");
         QTemporaryDir dir;
@@ -441,7 +447,9 @@ private slots:
         QVERIFY2(text.startsWith(QStringLiteral("No se pudo imprimir el recibo en la impresora «%1»").arg(queue)),
                  qPrintable(text));
         QVERIFY2(text.contains(what), qPrintable(text));
-        QVERIFY2(text.contains(QStringLiteral("«%1»").arg(reason)), qPrintable(text));
+        QVERIFY2(std::any_of(reasons.cbegin(), reasons.cend(),
+                             [&](const QString &r) { return text.endsWith(QStringLiteral("informa: «%1».").arg(r)); }),
+                 qPrintable(text));
         QCOMPARE(box->findChild<QPushButton *>(QStringLiteral("guardarPdf"))->text(),
                  QStringLiteral("Guardar como PDF…"));
         checkScreenLook();
