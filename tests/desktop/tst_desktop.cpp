@@ -182,6 +182,17 @@ private:
         QCOMPARE(bar->width(), px(345));
     }
 
+    // A key the window manager binds, pressed on this window: openbox acts
+    // on the window that has its focus, so that window gets it first.
+    bool windowManagerKey(QWidget &w, const QString &key)
+    {
+        if (!xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(w.winId())}))
+            return false;
+        if (!QTest::qWaitFor([&] { return w.isActiveWindow(); }))
+            return false;
+        return xdotool({QStringLiteral("key"), key});
+    }
+
     bool resizeWindow(QWidget &w, int height)
     {
         return xdotool({QStringLiteral("windowsize"), QString::number(w.winId()), QString::number(w.width()),
@@ -228,21 +239,21 @@ private slots:
         // The window manager takes the frame away and gives it back; the
         // window itself stays where it is.
         const QMargins framed = frameExtents(&h);
-        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("super+F1")}));
-        QTRY_VERIFY(frameExtents(&h).top() < framed.top());
+        QVERIFY(windowManagerKey(h, QStringLiteral("super+F1")));
+        QTRY_VERIFY_WITH_TIMEOUT(frameExtents(&h).top() < framed.top(), 10000);
         const QMargins bare = frameExtents(&h);
         auto *bar = control<QScrollBar>(h, "movedor");
         QTRY_COMPARE(bar->height(), barHeightFor(h.height() + bare.top() + bare.bottom()));
-        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("super+F1")}));
-        QTRY_COMPARE(frameExtents(&h), framed);
+        QVERIFY(windowManagerKey(h, QStringLiteral("super+F1")));
+        QTRY_COMPARE_WITH_TIMEOUT(frameExtents(&h), framed, 10000);
         checkBar(h);
 
         // Maximised and back.
-        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("super+F2")}));
-        QTRY_VERIFY(h.height() > 700);
+        QVERIFY(windowManagerKey(h, QStringLiteral("super+F2")));
+        QTRY_VERIFY_WITH_TIMEOUT(h.height() > 700, 10000);
         checkBar(h);
-        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("super+F2")}));
-        QTRY_COMPARE(h.height(), 480);
+        QVERIFY(windowManagerKey(h, QStringLiteral("super+F2")));
+        QTRY_COMPARE_WITH_TIMEOUT(h.height(), 480, 10000);
         checkBar(h);
 
         // A window shorter than 400 twips outside leaves no scroll bar, never a negative one.
