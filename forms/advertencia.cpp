@@ -66,6 +66,8 @@ advertencia::advertencia(FormSet &forms, QWidget *parent)
     ui.cargox->setCurrentIndex(-1);
     ui.cargox->setEditText(QString());
     makeTypingChooseNothing(ui.cargox);
+    makeListKeysChoose(ui.cargox);
+    makeWheelNeedFocus(ui.cargox);
     nameTextPartAfterBox(ui.cargox);
 
     connect(ui.cargox, &QComboBox::activated, this, &advertencia::cargox_Click);

@@ -3,6 +3,7 @@
 #include "explain.h"
 #include "formset.h"
 #include "formutil.h"
+#include "framewatch.h"
 #include "ingreso.h"
 #include "linewidget.h"
 #include "look.h"
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QScrollBar>
+#include <QWindow>
 
 #include <algorithm>
 #include <string_view>
@@ -148,7 +150,12 @@ Haberes::Haberes(FormSet &forms, QWidget *parent)
     ensurePolished();
     placeFrame();
     setUpExport();
+    // A frame the window manager changes alone changes the outer height too.
+    frameWatch_ = std::make_unique<FrameWatch>(this, [this] { Form_Resize(); });
 
+    // A drag of the thumb is one change, on release, as an arrow or track click is;
+    // the frame grows on every change, so it must not grow with every pixel.
+    ui_->movedor->setTracking(false);
     connect(ui_->movedor, &QScrollBar::valueChanged, this, &Haberes::movedor_Change);
     connect(ui_->Imprimir, &QPushButton::clicked, this, &Haberes::Imprimir_Click);
     connect(ui_->Volver, &QPushButton::clicked, this, &Haberes::Volver_Click);
@@ -299,7 +306,9 @@ void Haberes::setAmountText(QLabel *cell, const QString &caption)
     cell->setGeometry(right - width, cell->y(), width, cell->height());
 }
 
-// carsel wraps within its width and grows downwards to fit the text.
+// carsel wraps within its width and grows downwards to fit the text. A
+// second line covers Label11, so carsel lies above that label, though still
+// under the code box, as labels lie under boxes everywhere on the forms.
 void Haberes::setCarsel(const QString &caption)
 {
     QLabel *label = ui_->carsel;
@@ -307,6 +316,7 @@ void Haberes::setCarsel(const QString &caption)
     label->ensurePolished();
     const int designHeight = px(300);
     label->resize(label->width(), std::max(designHeight, label->heightForWidth(label->width())));
+    label->stackUnder(ui_->numcargo);
 }
 
 void Haberes::moveLabelTop(QLabel *label, int topTwips) { label->move(label->x(), px(topTwips)); }
@@ -324,11 +334,29 @@ void Haberes::resizeEvent(QResizeEvent *event)
     Form_Resize();
 }
 
+// A window manager frames the window after it is shown: the title bar and
+// borders are known when it has moved the window into its frame.
+void Haberes::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    Form_Resize();
+}
+
+void Haberes::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    Form_Resize();
+}
+
 // The scroll bar runs down the whole window: its height is the window's
 // outer height less 400 twips, and never below zero on a tiny window.
 void Haberes::Form_Resize()
 {
-    const int outerTwips = frameGeometry().height() * kTwipsPerPixel;
+    // The window system's own frame, fresh; QWidget::frameGeometry() keeps
+    // the frame of the last move or resize.
+    const QWindow *window = windowHandle();
+    const int outer = window ? window->frameGeometry().height() : frameGeometry().height();
+    const int outerTwips = outer * kTwipsPerPixel;
     const int barTwips = std::max(0, outerTwips - 400);
     QScrollBar *bar = ui_->movedor;
     bar->setGeometry(bar->x(), bar->y(), bar->width(), px(barTwips));

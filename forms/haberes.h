@@ -30,6 +30,7 @@ class Haberes;
 namespace pagarel::forms {
 
 class FormSet;
+class FrameWatch;
 class LineWidget;
 
 class Haberes : public QWidget {
@@ -74,6 +75,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -93,8 +96,12 @@ private:
     bool drawPage(QPrinter &printer);
     bool paintPage(QPagedPaintDevice &device, int resolution);
     QString printOnDefaultPrinter();
-    void showPrintFailure(const QString &why);
+    QString sendToPrintService(QPrinter &printer);
+    // `page`: the PDF of a job the print service gave up on, offered as it was sent.
+    void showPrintFailure(const QString &why, const QByteArray &page = {});
     void saveAsPdf();
+    void saveFailedPage();
+    void choosePdfPath();
 
     // The context menu and the shortcuts: "Imprimir", "Guardar como PDF…", "Copiar como texto".
     void setUpExport();
@@ -119,6 +126,8 @@ private:
     int frameTopTwips_ = 0;
     qint64 frameHeightTwips_ = 12000;
 
+    std::unique_ptr<FrameWatch> frameWatch_;
+
     PrintHooks hooks_;
     QPointer<QMessageBox> printFailure_;
 
@@ -128,6 +137,8 @@ private:
     QAction *pdfAction_ = nullptr;
     QAction *textAction_ = nullptr;
     QPointer<QFileDialog> pdfDialog_;
+    QByteArray failedPage_; // the page of the print the service last gave up on
+    QByteArray pageToSave_; // the page "Guardar como PDF…" writes; empty: the form as it stands
 };
 
 } // namespace pagarel::forms

@@ -126,9 +126,10 @@ QString Haberes::savePdfFile(const QString &path)
 {
     const QString failure =
         QStringLiteral("No se pudo guardar el archivo PDF «%1»").arg(QDir::toNativeSeparators(path));
-    QByteArray page;
+    QByteArray page = pageToSave_;
     try {
-        page = printPagePdf();
+        if (page.isEmpty())
+            page = printPagePdf();
     } catch (const std::exception &) {
         page.clear();
     }
@@ -146,7 +147,7 @@ void Haberes::writePdf(QString path)
         path += QLatin1String(".pdf");
     const QString failure = savePdfFile(path);
     if (!failure.isEmpty())
-        showPrintFailure(failure);
+        showPrintFailure(failure, pageToSave_); // offered again, the same page
 }
 
 // The dialog blocks this form only: the data-entry and selection forms stay

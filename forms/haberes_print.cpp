@@ -3,6 +3,7 @@
 #include "haberes.h"
 
 #include "linewidget.h"
+#include "printjob.h"
 #include "ui_haberes.h"
 
 #include <QDate>
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QStyle>
+#include <QTemporaryDir>
 
 #include <exception>
 #include <vector>
@@ -183,8 +185,66 @@ QString Haberes::printOnDefaultPrinter()
     if (!printer)
         return QStringLiteral("No se pudo imprimir el recibo: no hay ninguna impresora predeterminada.");
     printer->setDocName(QStringLiteral("Recibo de haberes"));
+    if (printer->isValid() && printer->outputFormat() == QPrinter::NativeFormat)
+        return sendToPrintService(*printer);
     if (!printer->isValid() || !drawPage(*printer))
         return QStringLiteral("No se pudo imprimir el recibo en la impresora «%1».").arg(printer->printerName());
+    return {};
+}
+
+// The page goes to the print service as our own job, so that what becomes
+// of it can be followed: drawn as Qt would print it (the printer's paper,
+// margins and resolution, into a PDF) and sent with the options Qt sends.
+QString Haberes::sendToPrintService(QPrinter &printer)
+{
+    const QString name = printer.printerName();
+    const QString refused = QStringLiteral("No se pudo imprimir el recibo en la impresora «%1»").arg(name);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("recibo.pdf"));
+    {
+        QPrinter pdf(QPrinter::HighResolution);
+        pdf.setOutputFormat(QPrinter::PdfFormat);
+        pdf.setOutputFileName(path);
+        pdf.setDocName(printer.docName());
+        pdf.setResolution(printer.resolution());
+        pdf.setPageLayout(printer.pageLayout());
+        if (!folder.isValid() || !drawPage(pdf))
+            return refused + QLatin1Char('.');
+    }
+    QFile file(path);
+    const QByteArray page = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+
+    PrintJob::Options options{{"media", printer.pageLayout().pageSize().key().toUtf8()}};
+    options.emplace_back("sides", printer.duplex() == QPrinter::DuplexNone ? "one-sided" : "two-sided-long-edge");
+    QString why;
+    PrintJob *job = PrintJob::submit(name, path, printer.docName(), options, this, &why);
+    if (!job)
+        return why.isEmpty() ? refused + QLatin1Char('.') : QStringLiteral("%1: %2.").arg(refused, why);
+
+    connect(job, &PrintJob::ended, this, [this, refused, page](PrintJob::End end, const QString &reason) {
+        QString what;
+        switch (end) {
+        case PrintJob::End::Printed:
+        case PrintJob::End::Gone:
+            return;
+        case PrintJob::End::Aborted:
+            what = QStringLiteral("el servicio de impresión abortó el trabajo");
+            break;
+        case PrintJob::End::Canceled:
+            what = QStringLiteral("el trabajo se canceló");
+            break;
+        case PrintJob::End::Stopped:
+            what = QStringLiteral("el servicio de impresión detuvo el trabajo");
+            break;
+        case PrintJob::End::PrinterStopped:
+            what = QStringLiteral("la impresora se detuvo con el trabajo");
+            break;
+        }
+        QString message = QStringLiteral("%1: %2.").arg(refused, what);
+        if (!reason.isEmpty())
+            message += QStringLiteral(" El servicio de impresión informa: «%1».").arg(reason);
+        showPrintFailure(message, page);
+    });
     return {};
 }
 
@@ -207,8 +267,9 @@ void Haberes::Imprimir_Click()
 
 // The failure notice stays beside the receipt without blocking it and offers
 // the same page as a PDF file.
-void Haberes::showPrintFailure(const QString &why)
+void Haberes::showPrintFailure(const QString &why, const QByteArray &page)
 {
+    failedPage_ = page;
     if (!printFailure_) {
         auto *box = new QMessageBox(this);
         box->setObjectName(QStringLiteral("printFailure"));
@@ -224,7 +285,7 @@ void Haberes::showPrintFailure(const QString &why)
         // After the box has closed, so that a failed save can show it again.
         connect(box, &QMessageBox::finished, this, [this, box, save] {
             if (box->clickedButton() == save)
-                saveAsPdf();
+                saveFailedPage();
         });
         printFailure_ = box;
     }
@@ -234,8 +295,23 @@ void Haberes::showPrintFailure(const QString &why)
     printFailure_->activateWindow();
 }
 
-// "Guardar como PDF…", from the menu, the shortcut or the print failure notice.
+// "Guardar como PDF…", from the menu, the shortcut or a notice of a print the
+// form could not start: the page as the form stands now.
 void Haberes::saveAsPdf()
+{
+    pageToSave_.clear();
+    choosePdfPath();
+}
+
+// A job the print service gave up on offers the page it was sent, whatever
+// the form shows by now; any other failure, the form as it stands.
+void Haberes::saveFailedPage()
+{
+    pageToSave_ = failedPage_;
+    choosePdfPath();
+}
+
+void Haberes::choosePdfPath()
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const QString suggested =

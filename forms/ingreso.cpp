@@ -144,6 +144,7 @@ ingreso::ingreso(FormSet &forms, QWidget *parent)
     ui.zona->setCurrentIndex(-1);
     ui.zona->setEditText(QStringLiteral("Ubicación Escuela (Zona)"));
     makeTypingChooseNothing(ui.zona);
+    makeWheelNeedFocus(ui.zona);
     nameTextPartAfterBox(ui.zona);
     connect(ui.zona, &QComboBox::activated, this, [this](int index) { zonaIndex_ = index; });
     connect(ui.zona->lineEdit(), &QLineEdit::textEdited, this, [this] { zonaIndex_ = -1; });

@@ -10,6 +10,16 @@ namespace pagarel::forms {
 // leaving the field).
 void makeTypingChooseNothing(QComboBox *box);
 
+// While the list is dropped down, each move through it with the keys chooses
+// the entry it lands on, as a click would (activated() is emitted), so the
+// form follows at once. The mouse passing over the entries chooses nothing.
+void makeListKeysChoose(QComboBox *box);
+
+// The mouse wheel over a closed box changes its choice only while the box has
+// the keyboard focus, and turning the wheel does not give it the focus: a
+// user scrolling past the box does not change their data by accident.
+void makeWheelNeedFocus(QComboBox *box);
+
 // The text part of an editable combo box is what has the keyboard, and what a
 // screen reader announces; it carries the box's name.
 void nameTextPartAfterBox(QComboBox *box);

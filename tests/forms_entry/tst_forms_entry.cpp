@@ -159,6 +159,10 @@ private slots:
     void duplicateNames_data();
     void duplicateNames();
     void nameChosenFromTheOpenList();
+    void openListKeysChooseHoverDoesNot_data();
+    void openListKeysChooseHoverDoesNot();
+    void wheelNeedsFocus_data();
+    void wheelNeedsFocus();
     void clickIntoCodeFieldClears();
     void typingIntoNameBoxSelectsNothing();
     void salirSinDatos();
@@ -756,6 +760,157 @@ void FormsEntryTest::nameChosenFromTheOpenList()
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
     QCOMPARE(text(adv(), "codcargo"), QString("734"));
     QCOMPARE(names->currentText(), QString("Asistente Social"));
+}
+
+void FormsEntryTest::openListKeysChooseHoverDoesNot_data()
+{
+    QTest::addColumn<QString>("closeWith");
+    QTest::newRow("Enter") << QString("Enter");
+    QTest::newRow("Esc") << QString("Esc");
+}
+
+// While the name list is dropped down, each key move chooses the entry it
+// lands on and the form follows at once; the mouse passing over entries
+// chooses nothing.
+void FormsEntryTest::openListKeysChooseHoverDoesNot()
+{
+    QFETCH(QString, closeWith);
+    openSelectionAndType("734");
+    auto *names = ctl<QComboBox>(adv(), "cargox");
+    const int start = *PositionCatalogue::findByCode("734");
+    QSignalSpy chosen(names, &QComboBox::activated);
+    names->setFocus();
+    names->showPopup();
+    QAbstractItemView *list = names->view();
+    QVERIFY(QTest::qWaitForWindowExposed(list->window()));
+    QCOMPARE(list->currentIndex().row(), start);
+
+    const auto formShows = [&](int row) {
+        const CargoRecord &rec = PositionCatalogue::rowAt(row);
+        QCOMPARE(text(adv(), "codcargo"), qs(rec.code));
+        QCOMPARE(names->currentText(), qs(rec.name));
+        QCOMPARE(text(adv(), "punbas"), qs(rec.basicPoints));
+        QCOMPARE(text(adv(), "compbas"), qs(rec.complementPoints));
+        QCOMPARE(text(adv(), "jorcom"), qs(rec.fullDayPoints));
+        QVERIFY(ctl(adv(), "Command1")->isEnabled());
+        const SelectedCargo s = forms->advertenciaForm().selectedCargo();
+        QCOMPARE(s.row, std::optional<int>(row));
+        QCOMPARE(s.codeRow, std::optional<int>(row));
+    };
+    const std::pair<Qt::Key, int> moves[] = {{Qt::Key_Down, start + 1},
+                                             {Qt::Key_Down, start + 2},
+                                             {Qt::Key_Up, start + 1},
+                                             {Qt::Key_Home, 0},
+                                             {Qt::Key_End, PositionCatalogue::rowCount() - 1},
+                                             {Qt::Key_Up, PositionCatalogue::rowCount() - 2}};
+    int expectedChoices = 0;
+    for (const auto &[key, row] : moves) {
+        QTest::keyClick(list, key);
+        QVERIFY(list->isVisible()); // the list stays open
+        QCOMPARE(list->currentIndex().row(), row);
+        QCOMPARE(chosen.count(), ++expectedChoices);
+        QCOMPARE(chosen.last().at(0).toInt(), row);
+        formShows(row);
+        if (QTest::currentTestFailed())
+            return;
+    }
+    const int keyed = moves[std::size(moves) - 1].second;
+
+    // The pointer passes over other entries: the list marks them, the form stays.
+    for (const int offset : {-3, -1}) {
+        const QModelIndex under = list->model()->index(keyed + offset, 0);
+        list->scrollTo(under);
+        const QPoint at = list->visualRect(under).center();
+        QMouseEvent move(QEvent::MouseMove, at, list->viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(list->viewport(), &move);
+        QCOMPARE(list->currentIndex().row(), keyed + offset);
+        QCOMPARE(chosen.count(), expectedChoices);
+        formShows(keyed);
+    }
+
+    // Closing the list keeps the entry the keys chose; Enter chooses it once more.
+    if (closeWith == QLatin1String("Enter")) {
+        QTest::keyClick(list, Qt::Key_Up);
+        QCOMPARE(chosen.count(), ++expectedChoices);
+        const int row = list->currentIndex().row();
+        QTest::keyClick(list, Qt::Key_Return);
+        QTRY_VERIFY(!list->isVisible());
+        formShows(row);
+    } else {
+        QTest::keyClick(list, Qt::Key_Escape);
+        QTRY_VERIFY(!list->isVisible());
+        QCOMPARE(chosen.count(), expectedChoices);
+        formShows(keyed);
+        QCOMPARE(names->currentIndex(), keyed);
+    }
+}
+
+void FormsEntryTest::wheelNeedsFocus_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("box");
+    QTest::newRow("cargox") << QString("advertencia") << QString("cargox");
+    QTest::newRow("zona") << QString("ingreso") << QString("zona");
+}
+
+// The wheel over a closed list box changes nothing unless the box has the
+// keyboard focus: scrolling past it does not change the data.
+void FormsEntryTest::wheelNeedsFocus()
+{
+    QFETCH(QString, form);
+    QFETCH(QString, box);
+    const bool selection = form == QLatin1String("advertencia");
+    QWidget *owner = entry;
+    if (selection) {
+        openSelectionAndType("734");
+        owner = &adv();
+    } else {
+        auto *zona = ctl<QComboBox>(*entry, "zona");
+        zona->setFocus();
+        QTest::keyClick(zona, Qt::Key_Down);
+        QTest::keyClick(zona, Qt::Key_Down);
+        QCOMPARE(entry->payInput().zona, 1);
+        ctl(*entry, "Docente")->setFocus();
+    }
+    owner->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(owner));
+    auto *combo = ctl<QComboBox>(*owner, box);
+    const int before = combo->currentIndex();
+    QVERIFY(before >= 1);
+    QVERIFY(!combo->hasFocus());
+    QCOMPARE(combo->focusPolicy() & Qt::WheelFocus, Qt::StrongFocus); // turning the wheel gives no focus
+    QSignalSpy chosen(combo, &QComboBox::activated);
+
+    const auto turn = [combo](int notches) {
+        const QPoint at = combo->rect().center();
+        QWheelEvent wheel(at, combo->mapToGlobal(at), QPoint(), QPoint(0, -120 * notches), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(combo, &wheel);
+    };
+    turn(1);
+    turn(-2);
+    QCOMPARE(combo->currentIndex(), before);
+    QCOMPARE(chosen.count(), 0);
+    if (selection) {
+        QCOMPARE(text(adv(), "codcargo"), QString("734"));
+        QCOMPARE(forms->advertenciaForm().selectedCargo().row, PositionCatalogue::findByCode("734"));
+    } else {
+        QCOMPARE(entry->payInput().zona, 1);
+    }
+
+    // With the focus the wheel is a way to choose, and the form follows it.
+    owner->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(owner));
+    combo->setFocus();
+    QVERIFY(combo->hasFocus());
+    turn(1);
+    QCOMPARE(combo->currentIndex(), before + 1);
+    QCOMPARE(chosen.count(), 1);
+    if (selection)
+        QCOMPARE(text(adv(), "codcargo"), qs(PositionCatalogue::rowAt(before + 1).code));
+    else
+        QCOMPARE(entry->payInput().zona, before + 1);
 }
 
 void FormsEntryTest::clickIntoCodeFieldClears()

@@ -86,6 +86,16 @@ inline Receipt receiptWithRows(int n)
     return r;
 }
 
+// Position 682, whose 65-character name needs two lines in the side panel.
+inline Receipt longNameReceipt()
+{
+    PayInput in;
+    in.category = Category::Cargo;
+    in.Iosper = true;
+    in.Docente = "Sosa, Julio";
+    return compute(in, acceptedPosition("682"));
+}
+
 // Secondary-level hours.
 inline Receipt hoursReceipt()
 {

@@ -20,6 +20,8 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -579,6 +581,30 @@ private slots:
         QVERIFY(carsel->height() >= carsel->heightForWidth(carsel->width()));
     }
 
+    // The grown name label lies above "Código del cargo": its second line is read, not hidden.
+    void longPositionNameLiesAboveLabel11()
+    {
+        const pagarel::Receipt r = fx::longNameReceipt();
+        QCOMPARE(name(r.carsel).size(), 65);
+        form_->ShowReceipt(r);
+        QLabel *carsel = label(QStringLiteral("carsel"));
+        QLabel *label11 = label(QStringLiteral("Label11"));
+        QCOMPARE(carsel->text(), name(r.carsel));
+        const QRect overlap = carsel->geometry() & label11->geometry();
+        QVERIFY2(!overlap.isEmpty(), "the second line reaches down over Label11");
+        QCOMPARE(form_->childAt(overlap.center()), carsel);
+        // On screen the overlap shows carsel exactly as it draws itself.
+        const QImage onForm = form_->grab(overlap).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage own =
+            carsel->grab(overlap.translated(-carsel->pos())).toImage().convertToFormat(QImage::Format_RGB32);
+        QVERIFY(onForm == own);
+
+        // A short name again: carsel is one line high and Label11 shows whole.
+        form_->ShowReceipt(fx::twelveRowReceipt());
+        QCOMPARE(carsel->geometry(), twipsRect(7680, 480, 3360, 300));
+        QCOMPARE(form_->childAt(label11->geometry().center()), label11);
+    }
+
     void commentSurvivesVolver()
     {
         form_->ShowReceipt(fx::twelveRowReceipt());
@@ -630,6 +656,62 @@ private slots:
         QCOMPARE(control(QStringLiteral("Label3"))->pos(), QPoint(px(7680), 0));
         QCOMPARE(control(QStringLiteral("movedor"))->pos(), QPoint(px(11520), 0));
         QCOMPARE(control(QStringLiteral("Text3"))->pos(), QPoint(px(120), px(360)));
+    }
+
+    // The thumb of the scroll bar, where a person grabs it.
+    static QRect thumbOf(QScrollBar *bar)
+    {
+        QStyleOptionSlider opt;
+        opt.initFrom(bar);
+        opt.subControls = QStyle::SC_All;
+        opt.orientation = bar->orientation();
+        opt.minimum = bar->minimum();
+        opt.maximum = bar->maximum();
+        opt.sliderPosition = bar->sliderPosition();
+        opt.sliderValue = bar->value();
+        opt.singleStep = bar->singleStep();
+        opt.pageStep = bar->pageStep();
+        return bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, bar);
+    }
+
+    // One drag of the thumb is one change, raised when the thumb is let go,
+    // as one click on an arrow or the track is.
+    void thumbDragIsOneChange_data()
+    {
+        QTest::addColumn<int>("pixels");
+        QTest::newRow("a short drag") << 40;
+        QTest::newRow("down to the end") << 600;
+    }
+
+    void thumbDragIsOneChange()
+    {
+        QFETCH(int, pixels);
+        form_->ShowReceipt(fx::twentySixRowReceipt());
+        QVERIFY(QTest::qWaitForWindowExposed(form_));
+        auto *bar = control<QScrollBar>(QStringLiteral("movedor"));
+        QCOMPARE(bar->value(), 100);
+        const QPoint grab = thumbOf(bar).center();
+        QTest::mousePress(bar, Qt::LeftButton, {}, grab);
+        for (int step = 1; step <= pixels; step += 7)
+            QTest::mouseMove(bar, grab + QPoint(0, step));
+        QTest::mouseMove(bar, grab + QPoint(0, pixels));
+        // The thumb follows the pointer; the receipt waits for the release.
+        QVERIFY(bar->sliderPosition() > 100);
+        QCOMPARE(form_->frameHeightTwips(), qint64(12000));
+        QCOMPARE(form_->frameTopTwips(), 0);
+        QTest::mouseRelease(bar, Qt::LeftButton, {}, grab + QPoint(0, pixels));
+        const int v = bar->value();
+        QVERIFY(v > 100);
+        QCOMPARE(bar->sliderPosition(), v);
+        QCOMPARE(form_->frameHeightTwips(), qint64(12000 + v));
+        QCOMPARE(form_->frameTopTwips(), 100 - v);
+        QCOMPARE(control(QStringLiteral("sosten"))->y(), px(100 - v));
+
+        // An arrow click after it is one more change.
+        const int before = v;
+        QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, 3));
+        QCOMPARE(bar->value(), before - bar->singleStep());
+        QCOMPARE(form_->frameHeightTwips(), qint64(12000 + before + bar->value()));
     }
 
     void scrollPositionSurvivesVolver()

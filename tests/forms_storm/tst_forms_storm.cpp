@@ -544,11 +544,14 @@ private:
             if (expected != before) {
                 model_.lookup();
             } else if (!typed.isEmpty()) {
-                // Typing the same text again may or may not count as a change.
+                // Typing the same text again may or may not count as a change:
+                // retyped over a selection it does, added to a full field it does
+                // not. The name box tells which, since a lookup rewrites it.
                 Model looked = model_;
                 looked.lookup();
                 if (adv.selectedCargo().codeRow == looked.codeRow &&
-                    child<QLineEdit>(&adv, "punbas")->text() == looked.points[QStringLiteral("punbas")])
+                    child<QLineEdit>(&adv, "punbas")->text() == looked.points[QStringLiteral("punbas")] &&
+                    child<QComboBox>(&adv, "cargox")->currentText() == looked.nameText)
                     model_ = looked;
             }
             return true;

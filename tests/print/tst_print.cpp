@@ -1,15 +1,19 @@
 // "Imprimir" end to end: the receipt goes through a real CUPS server to a
 // cups-pdf queue; the PDF that comes out is turned into an image and looked
 // at as a person would look at the sheet. Without a default printer the
-// form says so, offers the same page as a PDF and stays as it was.
+// form says so, offers the same page as a PDF and stays as it was. A job
+// the server accepts and then fails in any of the ways printers fail is
+// reported, later, with the server's reason; a job that only waits is not.
 
-#include "formset.h"
 #include "appearance.h"
+#include "formset.h"
 #include "haberes.h"
+#include "printjob.h"
 #include "receipt_fixtures.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -24,10 +28,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+
 #include <memory>
 
 using pagarel::forms::FormSet;
 using pagarel::forms::Haberes;
+using pagarel::forms::PrintJob;
 namespace fx = pagarel::test;
 
 namespace {
@@ -217,15 +224,17 @@ private:
         return {qRound(area.left() * kDpi), qRound(area.top() * kDpi)};
     }
 
-    QString printAndWait(const QString &out)
+    bool failureShown() const
     {
-        const QStringList before = pdfsIn(out);
-        QTest::mouseClick(control("Imprimir"), Qt::LeftButton);
         auto *box = form_->findChild<QMessageBox *>(QStringLiteral("printFailure"));
         if (box && box->isVisible())
             qWarning("print failure: %s", qPrintable(box->text()));
-        if (box && box->isVisible())
-            return {};
+        return box && box->isVisible();
+    }
+
+    // The PDF cups-pdf writes for the next job, once it is whole.
+    static QString waitForNewPdf(const QString &out, const QStringList &before)
+    {
         QString printed;
         // cups-pdf writes the file while it converts; it is done when pdfinfo can read it.
         const bool appeared = QTest::qWaitFor(
@@ -240,6 +249,47 @@ private:
             },
             60000);
         return appeared ? printed : QString();
+    }
+
+    QString printAndWait(const QString &out)
+    {
+        const QStringList before = pdfsIn(out);
+        QTest::mouseClick(control("Imprimir"), Qt::LeftButton);
+        if (failureShown())
+            return {};
+        const QString printed = waitForNewPdf(out, before);
+        // The job ended well: the form, which follows it, has nothing to say.
+        QTest::qWait(1500);
+        return failureShown() ? QString() : printed;
+    }
+
+    // The server's printers, from the fixture (root only: cups-pdf).
+    static QString printOut()
+    {
+        if (geteuid() != 0)
+            return {};
+        return qEnvironmentVariable("PAGAREL_PRINT_OUT");
+    }
+
+    void printOn(const QString &queue, const QString &pdfPath)
+    {
+        const QPrinterInfo info = QPrinterInfo::printerInfo(queue);
+        QVERIFY2(!info.isNull(), qPrintable(QStringLiteral("the test server has the queue %1").arg(queue)));
+        Haberes::PrintHooks hooks = Haberes::systemPrintHooks();
+        hooks.defaultPrinter = [info] { return std::make_unique<QPrinter>(info, QPrinter::HighResolution); };
+        hooks.askPdfPath = [pdfPath](QWidget *, const QString &) { return pdfPath; };
+        form_->setPrintHooks(hooks);
+    }
+
+    // The comment box on a sheet: whether anything is written in its right half.
+    static int inkRightOfComment(const QImage &sheet, QPoint origin)
+    {
+        int n = 0;
+        const QRect box(px(9720) + 60, px(1920) + 2, px(1695) - 64, px(2895) - 4);
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x)
+                n += grey(sheet.pixel(origin + QPoint(x, y))) < 128 ? 1 : 0;
+        return n;
     }
 
 private slots:
@@ -297,6 +347,17 @@ private slots:
         QCOMPARE(again.size(), sheet.size());
         QVERIFY2(again == sheet, "two prints in a row give the same page");
         checkScreenLook();
+
+        // The page is the one Qt itself prints on this printer.
+        QPrinter byQt(printerInfo, QPrinter::HighResolution);
+        byQt.setDocName(QStringLiteral("Recibo de haberes"));
+        const QStringList before = pdfsIn(out);
+        QVERIFY(form_->renderPrintPage(byQt));
+        const QString third = waitForNewPdf(out, before);
+        QVERIFY(!third.isEmpty());
+        const QImage qtSheet = pageImage(third, pngFolder_ + QStringLiteral("/printed-12-rows-by-qt"));
+        QCOMPARE(qtSheet.size(), sheet.size());
+        QVERIFY2(qtSheet == sheet, "the page sent as our own job is the page Qt prints");
     }
 
     void scrolledReceiptPrintsWhatTheWindowShows()
@@ -326,6 +387,177 @@ private slots:
         const QPoint frame(px(840), px(100 - 500));
         QVERIFY(inked(QRect(frame + QPoint(px(510), px(735 + 315 * 24)), QSize(px(495), px(240)))) > 10);
         QCOMPARE(inked(QRect(0, 567, sheet.width() - origin.x() - 1, 40)), 0);
+    }
+
+    void jobThatFailsIsReported_data()
+    {
+        QTest::addColumn<QString>("queue");
+        QTest::addColumn<QString>("what");
+        // Any one of the reasons the server may give; for a failed filter it
+        // gives the filter's last words or, when it ends the job before it has
+        // read them, its own "Filter failed".
+        QTest::addColumn<QStringList>("reasons");
+        QTest::newRow("the backend fails, the job is aborted")
+            << QStringLiteral("PagarelAborta") << QStringLiteral("el servicio de impresión abortó el trabajo")
+            << QStringList{QStringLiteral("La impresora de prueba se trabó")};
+        QTest::newRow("the backend cancels the job")
+            << QStringLiteral("PagarelCancela") << QStringLiteral("el trabajo se canceló")
+            << QStringList{QStringLiteral("La impresora de prueba rechazó el trabajo")};
+        QTest::newRow("the printer stops on the job")
+            << QStringLiteral("PagarelDetiene") << QStringLiteral("la impresora se detuvo con el trabajo")
+            << QStringList{QStringLiteral("La impresora de prueba se quedó sin papel")};
+        QTest::newRow("the filter fails")
+            << QStringLiteral("PagarelFiltro") << QStringLiteral("el servicio de impresión detuvo el trabajo")
+            << QStringList{QStringLiteral("El filtro de prueba no pudo convertir la página"),
+                           QStringLiteral("Filter failed")};
+    }
+
+    // The server takes the job, then it fails: the form has come back at
+    // once, works on, and then says what the server says, offering the page
+    // that was sent as a PDF file.
+    void jobThatFailsIsReported()
+    {
+        QFETCH(QString, queue);
+        QFETCH(QString, what);
+        QFETCH(QStringList, reasons);
+        if (printOut().isEmpty())
+            QSKIP("the test print server needs root");
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString pdf = dir.filePath(QStringLiteral("recibo.pdf"));
+        printOn(queue, pdf);
+        const pagarel::Receipt receipt = fx::twelveRowReceipt();
+        form_->ShowReceipt(receipt);
+        auto *comment = control<QLineEdit>("Text11");
+        comment->setText(QStringLiteral("Hola"));
+
+        QTest::mouseClick(control("Imprimir"), Qt::LeftButton);
+        QVERIFY(!failureShown()); // accepted
+        checkScreenLook();
+        QVERIFY(form_->isVisible());
+        QVERIFY(form_->isEnabled());
+        // The user goes on while the server works on the job.
+        comment->setText(QStringLiteral("Otro comentario mucho más largo"));
+
+        QMessageBox *box = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (box = form_->findChild<QMessageBox *>(QStringLiteral("printFailure"))) && box->isVisible(), 30000);
+        QCOMPARE(box->windowModality(), Qt::NonModal);
+        const QString text = box->text();
+        QVERIFY2(text.startsWith(QStringLiteral("No se pudo imprimir el recibo en la impresora «%1»").arg(queue)),
+                 qPrintable(text));
+        QVERIFY2(text.contains(what), qPrintable(text));
+        QVERIFY2(std::any_of(reasons.cbegin(), reasons.cend(),
+                             [&](const QString &r) { return text.endsWith(QStringLiteral("informa: «%1».").arg(r)); }),
+                 qPrintable(text));
+        QCOMPARE(box->findChild<QPushButton *>(QStringLiteral("guardarPdf"))->text(),
+                 QStringLiteral("Guardar como PDF…"));
+        checkScreenLook();
+
+        // The page as it went to the printer: the comment it had then.
+        QTest::mouseClick(box->findChild<QPushButton *>(QStringLiteral("guardarPdf")), Qt::LeftButton);
+        QCOMPARE(pageCount(pdf), 1);
+        const QImage sheet = pageImage(pdf, pngFolder_ + QStringLiteral("/failed-") + queue);
+        QPrinter printer(QPrinterInfo::printerInfo(queue), QPrinter::HighResolution);
+        const QPoint origin = printableOrigin(printer);
+        checkSheet(sheet, origin, receipt);
+        QCOMPARE(inkRightOfComment(sheet, origin), 0); // "Hola", not the longer comment typed since
+        QVERIFY(!box->isVisible());
+        QVERIFY(form_->isVisible());
+
+        // The queues are as the fixture made them for the next run.
+        run(QStringLiteral("cancel"), {QStringLiteral("-a"), queue});
+        run(QStringLiteral("cupsenable"), {queue});
+    }
+
+    // A job in a stopped queue waits; the desktop's print queue shows it.
+    // Nothing is reported, neither while it waits nor when it prints.
+    void jobThatWaitsIsNoFailure()
+    {
+        const QString out = printOut();
+        if (out.isEmpty())
+            QSKIP("the test print server needs root");
+        const QString queue = QStringLiteral("PagarelEspera");
+        QTemporaryDir dir;
+        printOn(queue, dir.filePath(QStringLiteral("recibo.pdf")));
+        form_->ShowReceipt(fx::twelveRowReceipt());
+        const QStringList before = pdfsIn(out);
+        QTest::mouseClick(control("Imprimir"), Qt::LeftButton);
+        QVERIFY(!failureShown());
+        checkScreenLook();
+        QTest::qWait(4000);
+        QVERIFY(!failureShown());
+        QCOMPARE(pdfsIn(out), before);
+
+        bool ok = false;
+        run(QStringLiteral("cupsenable"), {queue}, &ok);
+        QVERIFY(ok);
+        const QString printed = waitForNewPdf(out, before);
+        run(QStringLiteral("cupsdisable"), {queue});
+        QVERIFY2(!printed.isEmpty(), "the job printed once the queue started");
+        QCOMPARE(pageCount(printed), 1);
+        QTest::qWait(1500);
+        QVERIFY(!failureShown());
+    }
+
+    // What the states the server reports mean for the job.
+    void jobStates_data()
+    {
+        QTest::addColumn<bool>("answered");
+        QTest::addColumn<bool>("known");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<bool>("started");
+        QTest::addColumn<QStringList>("reasons");
+        QTest::addColumn<int>("printerState");
+        QTest::addColumn<int>("end"); // -1: not ended
+        using End = PrintJob::End;
+        const auto row = [](const char *name, bool answered, bool known, int state, bool started,
+                            const QStringList &reasons, int printer, int end) {
+            QTest::newRow(name) << answered << known << state << started << reasons << printer << end;
+        };
+        const QStringList none;
+        const QStringList printerStopped{QStringLiteral("printer-stopped")};
+        row("completed", true, true, 9, true, none, 3, int(End::Printed));
+        row("aborted", true, true, 8, true, none, 3, int(End::Aborted));
+        row("canceled", true, true, 7, true, none, 3, int(End::Canceled));
+        row("processing stopped", true, true, 6, true, none, 3, int(End::Stopped));
+        row("pending behind another job", true, true, 3, false, none, 4, -1);
+        row("pending on a printer stopped before it began", true, true, 3, false, printerStopped, 5, -1);
+        row("held", true, true, 4, false, none, 3, -1);
+        row("processing", true, true, 5, true, none, 4, -1);
+        row("printer stopped on the job", true, true, 3, true, printerStopped, 5, int(End::PrinterStopped));
+        row("printer stopped on the job, printer not asked", true, true, 3, true, printerStopped, 0,
+            int(End::PrinterStopped));
+        row("processing as the printer stops", true, true, 5, true, none, 5, int(End::PrinterStopped));
+        row("no answer", false, false, 0, false, none, 0, -1);
+        row("no longer known", true, false, 0, false, none, 0, int(End::Gone));
+    }
+
+    void jobStates()
+    {
+        QFETCH(bool, answered);
+        QFETCH(bool, known);
+        QFETCH(int, state);
+        QFETCH(bool, started);
+        QFETCH(QStringList, reasons);
+        QFETCH(int, printerState);
+        QFETCH(int, end);
+        PrintJob::Status status;
+        status.answered = answered;
+        status.known = known;
+        status.state = state;
+        status.started = started;
+        status.reasons = reasons;
+        status.printerState = printerState;
+        const std::optional<PrintJob::End> judged = PrintJob::judge(status);
+        QCOMPARE(judged ? int(*judged) : -1, end);
+
+        // The job's own message comes first; the printer's when it has none.
+        status.message = QStringLiteral(" Filter failed\n");
+        status.printerMessage = QStringLiteral("Paused");
+        QCOMPARE(PrintJob::reason(status), QStringLiteral("Filter failed"));
+        status.message.clear();
+        QCOMPARE(PrintJob::reason(status), QStringLiteral("Paused"));
     }
 
     void noDefaultPrinter()
@@ -370,6 +602,15 @@ private slots:
 
 int main(int argc, char **argv)
 {
+    // The fixture's server lives in a folder it records; its socket and
+    // cups-pdf's output folder are in there.
+    const QString record = qEnvironmentVariable("PAGAREL_CUPS_RECORD");
+    QFile recorded(record);
+    if (!record.isEmpty() && recorded.open(QIODevice::ReadOnly)) {
+        const QByteArray folder = recorded.readAll().trimmed();
+        qputenv("CUPS_SERVER", folder + "/cups.sock");
+        qputenv("PAGAREL_PRINT_OUT", folder + "/out");
+    }
     QLocale::setDefault(QLocale(QStringLiteral("es_AR")));
     QApplication app(argc, argv);
     TestPrint test;

@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QComboBox>
 #include <QDir>
 #include <QJsonDocument>
@@ -259,6 +260,15 @@ private slots:
 
 int main(int argc, char **argv)
 {
+    // The fixture's server lives in a folder it records; its socket and
+    // cups-pdf's output folder are in there.
+    const QString record = qEnvironmentVariable("PAGAREL_CUPS_RECORD");
+    QFile recorded(record);
+    if (!record.isEmpty() && recorded.open(QIODevice::ReadOnly)) {
+        const QByteArray folder = recorded.readAll().trimmed();
+        qputenv("CUPS_SERVER", folder + "/cups.sock");
+        qputenv("PAGAREL_PRINT_OUT", folder + "/out");
+    }
     QLocale::setDefault(QLocale(QStringLiteral("es_AR")));
     QApplication app(argc, argv);
     TestSamePage test;

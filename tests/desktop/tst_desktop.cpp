@@ -1,0 +1,455 @@
+// The forms on a desktop with a window manager, used as a person uses them:
+// the receipt's scroll bar against the real frame (title bar and borders), a
+// long position name, the mouse wheel and the keys on the list boxes, a drag
+// of the scroll thumb. The pointer and the keys are real X events (xdotool);
+// the frame is read back from the X server (xprop). Screenshots of the whole
+// screen go to the build tree.
+
+#include "advertencia.h"
+#include "appearance.h"
+#include "catalogue.h"
+#include "formset.h"
+#include "haberes.h"
+#include "ingreso.h"
+#include "receipt_fixtures.h"
+#include "xsession.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QTest>
+#include <QWindow>
+
+#include <algorithm>
+#include <memory>
+
+using pagarel::PositionCatalogue;
+using pagarel::forms::FormSet;
+using pagarel::forms::Haberes;
+namespace fx = pagarel::test;
+
+namespace
+{
+
+int px(int twips)
+{
+    return qRound(twips / 15.0);
+}
+
+// The scroll bar's height on a window whose outer height is `outer` pixels:
+// the outer height less 400 twips, never below nothing.
+int barHeightFor(int outer)
+{
+    return px(std::max(0, outer * 15 - 400));
+}
+
+QString qs(std::string_view s)
+{
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+
+QString run(const QString &program, const QStringList &args, bool *ok = nullptr)
+{
+    QProcess p;
+    p.start(program, args);
+    const bool good = p.waitForFinished(20000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    if (ok)
+        *ok = good;
+    return QString::fromLocal8Bit(p.readAllStandardOutput());
+}
+
+bool xdotool(const QStringList &args)
+{
+    bool ok = false;
+    run(QStringLiteral("xdotool"), args, &ok);
+    return ok;
+}
+
+QStringList at(const QPoint &global)
+{
+    return {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(global.x()),
+            QString::number(global.y())};
+}
+
+// The frame the window manager has put around a window, as the X server
+// holds it: left, top, right, bottom. Null before the window is framed.
+QMargins frameExtents(QWidget *window)
+{
+    const QString out = run(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window->winId()),
+                                                      QStringLiteral("_NET_FRAME_EXTENTS")});
+    // _NET_FRAME_EXTENTS(CARDINAL) = 1, 1, 20, 5
+    const qsizetype eq = out.indexOf(QLatin1Char('='));
+    const QStringList v = eq < 0 ? QStringList() : out.mid(eq + 1).split(QLatin1Char(','));
+    if (v.size() != 4)
+        return {};
+    return {v[0].trimmed().toInt(), v[2].trimmed().toInt(), v[1].trimmed().toInt(), v[3].trimmed().toInt()};
+}
+
+QRect thumbOf(QScrollBar *bar)
+{
+    QStyleOptionSlider opt;
+    opt.initFrom(bar);
+    opt.subControls = QStyle::SC_All;
+    opt.orientation = bar->orientation();
+    opt.minimum = bar->minimum();
+    opt.maximum = bar->maximum();
+    opt.sliderPosition = bar->sliderPosition();
+    opt.sliderValue = bar->value();
+    opt.singleStep = bar->singleStep();
+    opt.pageStep = bar->pageStep();
+    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, bar);
+}
+
+// Counts the wheel events the window system delivers to a widget or its children.
+class WheelCount : public QObject
+{
+public:
+    explicit WheelCount(QWidget *target) : target_(target) { qApp->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Wheel && event->spontaneous() && watched->isWidgetType() &&
+            (watched == target_ || target_->isAncestorOf(static_cast<QWidget *>(watched))))
+            ++count;
+        return false;
+    }
+
+private:
+    QWidget *target_;
+};
+
+} // namespace
+
+class TestDesktop : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TestDesktop(QString noDesktop) : noDesktop_(std::move(noDesktop)) {}
+
+private:
+    QString noDesktop_;
+    std::unique_ptr<FormSet> forms_;
+
+    template <typename T = QWidget> static T *control(QWidget &form, const char *name)
+    {
+        T *w = form.findChild<T *>(QLatin1String(name));
+        if (!w)
+            qFatal("no control %s", name);
+        return w;
+    }
+
+    // The whole screen, for a person to look at.
+    void screenshot(const QString &name)
+    {
+        const QString folder = QStringLiteral(PAGAREL_SCREENSHOT_DIR);
+        QDir().mkpath(folder);
+        const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0);
+        shot.save(QDir(folder).filePath(QStringLiteral("desktop-%1-%2.png").arg(name, QLocale().name())));
+    }
+
+    // The receipt on screen, framed by the window manager and in front.
+    Haberes &showFramedReceipt(const pagarel::Receipt &receipt)
+    {
+        Haberes &h = forms_->haberesForm();
+        h.ShowReceipt(receipt);
+        [&] {
+            QVERIFY(QTest::qWaitForWindowExposed(&h));
+            QTRY_VERIFY_WITH_TIMEOUT(frameExtents(&h).top() > 0, 10000);
+            QTRY_VERIFY(h.isActiveWindow());
+        }();
+        return h;
+    }
+
+    void checkBar(Haberes &h)
+    {
+        const QMargins frame = frameExtents(&h);
+        QVERIFY2(frame.top() > 0, "openbox gives the window a title bar");
+        auto *bar = control<QScrollBar>(h, "movedor");
+        QTRY_COMPARE(bar->height(), barHeightFor(h.height() + frame.top() + frame.bottom()));
+        QCOMPARE(bar->pos(), QPoint(px(11520), 0));
+        QCOMPARE(bar->width(), px(345));
+    }
+
+    // A key the window manager binds, pressed on this window: openbox acts
+    // on the window that has its focus, so that window gets it first.
+    bool windowManagerKey(QWidget &w, const QString &key)
+    {
+        if (!xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(w.winId())}))
+            return false;
+        if (!QTest::qWaitFor([&] { return w.isActiveWindow(); }))
+            return false;
+        return xdotool({QStringLiteral("key"), key});
+    }
+
+    bool resizeWindow(QWidget &w, int height)
+    {
+        return xdotool({QStringLiteral("windowsize"), QString::number(w.winId()), QString::number(w.width()),
+                        QString::number(height)});
+    }
+
+private slots:
+    void initTestCase()
+    {
+        if (!noDesktop_.isEmpty())
+            QSKIP(qPrintable(QStringLiteral("no X server with a window manager could start here: ") + noDesktop_));
+        QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        pagarel::forms::installAppearance();
+    }
+
+    void init() { forms_ = std::make_unique<FormSet>(); }
+
+    void cleanup() { forms_.reset(); }
+
+    // The scroll bar is the window's outer height less 400 twips, title bar
+    // and borders included: at the first showing, after "Volver" and a new
+    // receipt, and after every change of the outer size, frame changes too.
+    void scrollBarFollowsTheFrame()
+    {
+        Haberes &h = showFramedReceipt(fx::twentySixRowReceipt());
+        checkBar(h);
+        screenshot(QStringLiteral("receipt-first-showing"));
+        if (QTest::currentTestFailed())
+            return;
+
+        QVERIFY(xdotool(at(control(h, "Volver")->mapToGlobal(QPoint(20, 15)))
+                        << QStringLiteral("click") << QStringLiteral("1")));
+        QTRY_VERIFY(!h.isVisible());
+        showFramedReceipt(fx::twelveRowReceipt());
+        checkBar(h);
+
+        // The user makes the window taller, then shorter.
+        for (const int height : {700, 480}) {
+            QVERIFY(resizeWindow(h, height));
+            QTRY_COMPARE(h.height(), height);
+            checkBar(h);
+        }
+
+        // The window manager takes the frame away and gives it back; the
+        // window itself stays where it is.
+        const QMargins framed = frameExtents(&h);
+        QVERIFY(windowManagerKey(h, QStringLiteral("super+F1")));
+        QTRY_VERIFY_WITH_TIMEOUT(frameExtents(&h).top() < framed.top(), 10000);
+        const QMargins bare = frameExtents(&h);
+        auto *bar = control<QScrollBar>(h, "movedor");
+        QTRY_COMPARE(bar->height(), barHeightFor(h.height() + bare.top() + bare.bottom()));
+        QVERIFY(windowManagerKey(h, QStringLiteral("super+F1")));
+        QTRY_COMPARE_WITH_TIMEOUT(frameExtents(&h), framed, 10000);
+        checkBar(h);
+
+        // Maximised and back.
+        QVERIFY(windowManagerKey(h, QStringLiteral("super+F2")));
+        QTRY_VERIFY_WITH_TIMEOUT(h.height() > 700, 10000);
+        checkBar(h);
+        QVERIFY(windowManagerKey(h, QStringLiteral("super+F2")));
+        QTRY_COMPARE_WITH_TIMEOUT(h.height(), 480, 10000);
+        checkBar(h);
+
+        // A window shorter than 400 twips outside leaves no scroll bar, never a negative one.
+        QVERIFY(resizeWindow(h, 1));
+        QTRY_VERIFY(h.height() < 20);
+        const QMargins frame = frameExtents(&h);
+        QTRY_COMPARE(bar->height(), barHeightFor(h.height() + frame.top() + frame.bottom()));
+        QVERIFY(bar->height() >= 0);
+    }
+
+    // A long position name wraps in carsel, over Label11, and is read on screen.
+    void longNameOnScreen()
+    {
+        const pagarel::Receipt receipt = fx::longNameReceipt();
+        Haberes &h = showFramedReceipt(receipt);
+        auto *carsel = control<QLabel>(h, "carsel");
+        auto *label11 = control<QLabel>(h, "Label11");
+        QCOMPARE(carsel->text(), qs(receipt.carsel));
+        const QRect overlap = carsel->geometry() & label11->geometry();
+        QVERIFY(!overlap.isEmpty());
+        QTest::qWait(200); // painted
+        const QPoint topLeft = h.mapToGlobal(overlap.topLeft());
+        const QImage onScreen = h.screen()
+                                    ->grabWindow(0, topLeft.x(), topLeft.y(), overlap.width(), overlap.height())
+                                    .toImage()
+                                    .convertToFormat(QImage::Format_RGB32);
+        const QImage own =
+            carsel->grab(overlap.translated(-carsel->pos())).toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(onScreen.size(), own.size());
+        QVERIFY2(onScreen == own, "the screen shows carsel's second line where it covers Label11");
+        screenshot(QStringLiteral("receipt-long-name"));
+    }
+
+    // Turning the wheel over a closed list box that does not have the
+    // keyboard focus changes nothing and gives it no focus; with the focus,
+    // the wheel chooses and the form follows.
+    void wheelOverTheListBoxes()
+    {
+        pagarel::forms::ingreso &entry = forms_->ingresoForm();
+        entry.showInFront();
+        QVERIFY(QTest::qWaitForWindowActive(&entry));
+        auto *docente = control<QLineEdit>(entry, "Docente");
+        auto *zona = control<QComboBox>(entry, "zona");
+        QTRY_COMPARE(QApplication::focusWidget(), docente);
+
+        WheelCount zonaWheel(zona);
+        QVERIFY(xdotool(at(zona->mapToGlobal(zona->rect().center()))
+                        << QStringLiteral("click") << QStringLiteral("5") << QStringLiteral("click")
+                        << QStringLiteral("5")));
+        QTRY_VERIFY(zonaWheel.count >= 2);
+        QCOMPARE(zona->currentIndex(), -1);
+        QCOMPARE(entry.payInput().zona, -1);
+        QCOMPARE(QApplication::focusWidget(), docente);
+
+        // Clicked into, the box has the focus, and the wheel may choose.
+        QVERIFY(xdotool(at(zona->mapToGlobal(QPoint(20, zona->height() / 2)))
+                        << QStringLiteral("click") << QStringLiteral("1")));
+        QTRY_VERIFY(zona->hasFocus());
+        QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("5")}));
+        QTRY_COMPARE(zona->currentIndex(), 0);
+        QCOMPARE(entry.payInput().zona, 0);
+
+        // The name list on the selection form, a position chosen by its code.
+        QVERIFY(xdotool(at(control(entry, "cargo")->mapToGlobal(QPoint(10, 10)))
+                        << QStringLiteral("click") << QStringLiteral("1")));
+        QTRY_VERIFY(forms_->hasAdvertencia() && forms_->advertenciaForm().isVisible());
+        pagarel::forms::advertencia &selection = forms_->advertenciaForm();
+        QVERIFY(QTest::qWaitForWindowActive(&selection));
+        auto *code = control<QLineEdit>(selection, "codcargo");
+        QTRY_COMPARE(QApplication::focusWidget(), code);
+        QVERIFY(xdotool({QStringLiteral("type"), QStringLiteral("734")}));
+        QTRY_COMPARE(code->text(), QStringLiteral("734"));
+        const int row = *PositionCatalogue::findByCode("734");
+        auto *names = control<QComboBox>(selection, "cargox");
+        QCOMPARE(names->currentIndex(), row);
+
+        WheelCount namesWheel(names);
+        QVERIFY(xdotool(at(names->mapToGlobal(names->rect().center()))
+                        << QStringLiteral("click") << QStringLiteral("5") << QStringLiteral("click")
+                        << QStringLiteral("4") << QStringLiteral("click") << QStringLiteral("4")));
+        QTRY_VERIFY(namesWheel.count >= 3);
+        QCOMPARE(names->currentIndex(), row);
+        QCOMPARE(code->text(), QStringLiteral("734"));
+        QCOMPARE(selection.selectedCargo().row, std::optional<int>(row));
+        QCOMPARE(QApplication::focusWidget(), code);
+
+        QVERIFY(xdotool(at(names->mapToGlobal(QPoint(40, names->height() / 2)))
+                        << QStringLiteral("click") << QStringLiteral("1")));
+        QTRY_VERIFY(names->hasFocus());
+        QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("5")}));
+        QTRY_COMPARE(names->currentIndex(), row + 1);
+        QCOMPARE(code->text(), qs(PositionCatalogue::rowAt(row + 1).code));
+    }
+
+    // The open name list: the arrow keys choose as they move, the pointer
+    // passing over the entries does not.
+    void openNameListWithKeysAndPointer()
+    {
+        pagarel::forms::ingreso &entry = forms_->ingresoForm();
+        entry.showInFront();
+        QVERIFY(QTest::qWaitForWindowActive(&entry));
+        QVERIFY(xdotool(at(control(entry, "cargo")->mapToGlobal(QPoint(10, 10)))
+                        << QStringLiteral("click") << QStringLiteral("1")));
+        QTRY_VERIFY(forms_->hasAdvertencia() && forms_->advertenciaForm().isVisible());
+        pagarel::forms::advertencia &selection = forms_->advertenciaForm();
+        QVERIFY(QTest::qWaitForWindowActive(&selection));
+        auto *code = control<QLineEdit>(selection, "codcargo");
+        QTRY_COMPARE(QApplication::focusWidget(), code);
+        QVERIFY(xdotool({QStringLiteral("type"), QStringLiteral("813")}));
+        QTRY_COMPARE(code->text(), QStringLiteral("813"));
+        const int row = *PositionCatalogue::findByCode("813");
+
+        auto *names = control<QComboBox>(selection, "cargox");
+        QVERIFY(xdotool(at(names->mapToGlobal(QPoint(names->width() - 8, names->height() / 2)))
+                        << QStringLiteral("click") << QStringLiteral("1")));
+        QAbstractItemView *list = names->view();
+        QTRY_VERIFY(list->isVisible());
+        QTRY_COMPARE(list->currentIndex().row(), row);
+
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Down")}));
+        QTRY_COMPARE(code->text(), qs(PositionCatalogue::rowAt(row + 1).code));
+        QTest::qWait(200); // painted
+        screenshot(QStringLiteral("name-list-open"));
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Down")}));
+        QTRY_COMPARE(code->text(), qs(PositionCatalogue::rowAt(row + 3).code));
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Up")}));
+        QTRY_COMPARE(code->text(), qs(PositionCatalogue::rowAt(row + 2).code));
+        QCOMPARE(control<QLineEdit>(selection, "punbas")->text(), qs(PositionCatalogue::rowAt(row + 2).basicPoints));
+        QCOMPARE(names->currentText(), qs(PositionCatalogue::rowAt(row + 2).name));
+        QVERIFY(list->isVisible());
+
+        // The pointer goes over the first and the last entry in view.
+        const QRect view = list->viewport()->rect();
+        for (const QPoint &over : {QPoint(30, view.top() + 4), QPoint(30, view.bottom() - 4)}) {
+            const int other = list->indexAt(over).row();
+            QVERIFY(other >= 0 && other != row + 2);
+            QVERIFY(xdotool(at(list->viewport()->mapToGlobal(over))));
+            QTRY_COMPARE(list->currentIndex().row(), other);
+            QTest::qWait(100);
+            QCOMPARE(code->text(), qs(PositionCatalogue::rowAt(row + 2).code));
+        }
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
+        QTRY_VERIFY(!list->isVisible());
+        QCOMPARE(code->text(), qs(PositionCatalogue::rowAt(row + 2).code));
+        QCOMPARE(names->currentIndex(), row + 2);
+        QCOMPARE(selection.selectedCargo().row, std::optional<int>(row + 2));
+    }
+
+    // One drag of the thumb is one change of the scroll bar, on release.
+    void thumbDragIsOneChange()
+    {
+        Haberes &h = showFramedReceipt(fx::twentySixRowReceipt());
+        auto *bar = control<QScrollBar>(h, "movedor");
+        QCOMPARE(bar->value(), 100);
+        QCOMPARE(h.frameHeightTwips(), qint64(12000));
+        const QPoint grab = bar->mapToGlobal(thumbOf(bar).center());
+        QVERIFY(xdotool(at(grab) << QStringLiteral("mousedown") << QStringLiteral("1")));
+        QTRY_VERIFY(bar->isSliderDown());
+        int last = bar->sliderPosition();
+        for (int step = 1; step <= 8; ++step) {
+            QVERIFY(xdotool(at(grab + QPoint(0, 25 * step))));
+            QTRY_VERIFY(bar->sliderPosition() > last);
+            last = bar->sliderPosition();
+            QCOMPARE(h.frameHeightTwips(), qint64(12000));
+            QCOMPARE(h.frameTopTwips(), 0);
+        }
+        screenshot(QStringLiteral("receipt-thumb-dragged"));
+        QVERIFY(xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}));
+        QTRY_VERIFY(!bar->isSliderDown());
+        const int v = bar->value();
+        QCOMPARE(v, last);
+        QVERIFY(v > 100);
+        QCOMPARE(h.frameHeightTwips(), qint64(12000 + v));
+        QCOMPARE(h.frameTopTwips(), 100 - v);
+        QCOMPARE(control(h, "sosten")->y(), px(100 - v));
+        screenshot(QStringLiteral("receipt-thumb-released"));
+    }
+};
+
+int main(int argc, char **argv)
+{
+    // The desktop first: QApplication connects to the display it names.
+    pagarel::test::XSession desktop;
+    std::string why;
+    const bool started = desktop.start(PAGAREL_OPENBOX_RC, &why);
+    if (!started)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const QByteArray name = qgetenv("PAGAREL_TEST_LOCALE");
+    QLocale::setDefault(QLocale(QString::fromLatin1(name.isEmpty() ? QByteArray("es_AR") : name)));
+    int status = 0;
+    {
+        QApplication app(argc, argv);
+        TestDesktop test(started ? QString() : QString::fromStdString(why));
+        status = QTest::qExec(&test, argc, argv);
+    }
+    return status;
+}
+
+#include "tst_desktop.moc"
