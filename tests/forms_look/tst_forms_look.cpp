@@ -24,6 +24,7 @@
 #include <QContextMenuEvent>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QImage>
 #include <QLabel>
@@ -150,6 +151,7 @@ private slots:
     void init();
     void cleanup();
 
+    void startsWithoutThePrintService();
     void screenshots_data();
     void screenshots();
     void noStyleSheets();
@@ -280,6 +282,20 @@ QWidget *FormsLookTest::setUp(const QString &state)
         return &forms->errorForm();
     }
     qFatal("no state %s", qPrintable(state));
+}
+
+// The print service's library, and the TLS, Kerberos and Avahi libraries it
+// brings (some 3 MiB), come with the first print, not with the forms. Run
+// before anything here prints.
+void FormsLookTest::startsWithoutThePrintService()
+{
+    showEntry();
+    forms->haberesForm().ShowReceipt(fx::twelveRowReceipt());
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    QVERIFY(maps.open(QIODevice::ReadOnly));
+    const QByteArray mapped = maps.readAll();
+    QVERIFY(!mapped.isEmpty());
+    QVERIFY2(!mapped.contains("libcups.so"), "libcups is loaded before any print");
 }
 
 void FormsLookTest::screenshots_data()
