@@ -3,7 +3,6 @@
 #include "appearance.h"
 #include "formset.h"
 #include "ingreso.h"
-#include "qtspanish.h"
 
 #include <QApplication>
 
@@ -12,8 +11,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pagarel"));
     QApplication::setApplicationDisplayName(QStringLiteral("Pagarel"));
-    pagarel::forms::installAppearance();
-    pagarel::forms::installQtSpanish();
+    pagarel::forms::installAppearance(); // Qt's own texts in Spanish too
 
     // Numbers, dates and times follow the system locale (QLocale::system()).
     pagarel::forms::FormSet forms;

@@ -7,8 +7,10 @@
 //   pagarel-bench-gui calcular N   "Calcular" to the painted `Haberes`, N
 //                                  presses of the Overview's typical run
 //   pagarel-bench-gui screenshot F the typical run's receipt, as a PNG
-//   pagarel-bench-gui show-ingreso the program's start-up as app/ does it;
-//                                  reports its first paint (used by startup)
+//
+// The start-up measured is pagarel-bench-startup's (startup.cpp), which is
+// linked as the program is: this driver links Qt Test, which the program
+// does not load.
 //
 // Needs a display (run under xvfb-run). Prints one "name value" line per
 // figure, times in milliseconds, memory in KiB.
@@ -72,20 +74,6 @@ std::string selfDir()
     return p.substr(0, p.rfind('/'));
 }
 
-// The program's own start-up, step for step as app/main.cpp does it.
-int showIngreso(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Pagarel"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Pagarel"));
-    pagarel::forms::installAppearance();
-    pagarel::forms::FormSet forms;
-    pagarel::forms::ingreso &window = forms.ingresoForm();
-    pagarel::bench::FirstPaintReporter reporter(&window);
-    window.showInFront();
-    return QApplication::exec();
-}
-
 struct Run {
     double ms = 0;
     double cpuMs = 0; // user + system, less sensitive to a busy machine than ms
@@ -147,7 +135,7 @@ Run startOnce(const std::vector<std::string> &args)
 int startup(int runs)
 {
     const std::string dir = selfDir();
-    const std::vector<std::string> program = {dir + "/pagarel-bench-gui", "show-ingreso"};
+    const std::vector<std::string> program = {dir + "/pagarel-bench-startup"};
     const std::vector<std::string> bare = {dir + "/pagarel-bench-bare"};
     const std::vector<std::string> label = {dir + "/pagarel-bench-bare", "--label"};
     // One of each first, not counted: it warms the page cache and the font cache.
@@ -350,14 +338,12 @@ int count(const char *text)
 int main(int argc, char **argv)
 {
     const std::string mode = argc > 1 ? argv[1] : "";
-    if (mode == "show-ingreso")
-        return showIngreso(argc, argv);
     if (mode == "startup" && argc == 3)
         return startup(count(argv[2]));
     if (mode == "calcular" && argc == 3)
         return calcular(argc, argv, count(argv[2]));
     if (mode == "screenshot" && argc == 3)
         return screenshot(argc, argv, argv[2]);
-    std::fprintf(stderr, "uso: pagarel-bench-gui startup N | calcular N | screenshot ARCHIVO.png | show-ingreso\n");
+    std::fprintf(stderr, "uso: pagarel-bench-gui startup N | calcular N | screenshot ARCHIVO.png\n");
     return 2;
 }

@@ -2,8 +2,10 @@
 
 #include "catalogue.h"
 #include "formset.h"
+#include "formutil.h"
 #include "haberes.h"
 #include "ingreso.h"
+#include "look.h"
 #include "plaincombo.h"
 
 #include <QCloseEvent>
@@ -14,10 +16,35 @@ namespace pagarel::forms {
 
 namespace {
 
-QString qs(std::string_view s)
-{
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
+using namespace look;
+
+// Colours (background / text), fonts and shapes, in the order of the form.
+constexpr Look kHeading{rgb(0x80FF80), kInherited, arial(9, kBold)};
+constexpr Look kField{rgb(0xC0FFC0), rgb(0x0000C0), arial(9.75, kBold), Shape::Sunken};
+constexpr Look kCommand{rgb(0x00C000), kInherited, arial(12, kBold), Shape::Raised};
+
+// The form itself: its background and the font of every control without one of its own.
+constexpr Look kForm{rgb(0xFFC080), kInherited, sansSerif(8.25)};
+
+constexpr ControlLook kLook[] = {
+    {"Label2", {rgb(0x00C000), rgb(0x000080), sansSerif(12, kBold)}},
+    {"Label1", kHeading},
+    {"Label3", kHeading},
+    {"Label8", kHeading},
+    {"Label5", kHeading},
+    {"Label6", kHeading},
+    {"Label7", kHeading},
+    {"codcargo", kField},
+    {"punbas", kField},
+    {"compbas", kField},
+    {"proljor", kField},
+    {"jorcom", kField},
+    {"tardif", kField},
+    {"Label4", {rgb(0x00C000), rgb(0x0000C0), arial(9.75, kBold)}},
+    {"cargox", {rgb(0x80FF80), rgb(0x0000C0), arial(9)}},
+    {"Command1", kCommand},
+    {"Command2", kCommand},
+};
 
 } // namespace
 
@@ -26,19 +53,22 @@ advertencia::advertencia(FormSet &forms, QWidget *parent)
                           Qt::WindowCloseButtonHint),
       forms_(forms)
 {
+    look::dress(this, kForm);
     ui.setupUi(this);
+    look::apply(this, kLook);
     setFixedSize(size());
 
     QStringList names;
     names.reserve(PositionCatalogue::rowCount());
     for (int i = 0; i < PositionCatalogue::rowCount(); ++i)
-        names << qs(PositionCatalogue::rowAt(i).name);
+        names << toQString(PositionCatalogue::rowAt(i).name);
     ui.cargox->addItems(names);
     ui.cargox->setCurrentIndex(-1);
     ui.cargox->setEditText(QString());
     makeTypingChooseNothing(ui.cargox);
     makeListKeysChoose(ui.cargox);
     makeWheelNeedFocus(ui.cargox);
+    nameTextPartAfterBox(ui.cargox);
 
     connect(ui.cargox, &QComboBox::activated, this, &advertencia::cargox_Click);
     connect(ui.codcargo, &QLineEdit::textChanged, this, &advertencia::codcargo_Change);
@@ -66,9 +96,7 @@ pagarel::SelectedCargo advertencia::selectedCargo() const
 
 void advertencia::showInFront()
 {
-    show();
-    raise();
-    activateWindow();
+    bringToFront(this);
     // Coming back to the code field, typing replaces the code instead of adding to it ("0" + "734").
     if (!focusWidget() || focusWidget() == ui.codcargo)
         ui.codcargo->selectAll();
@@ -94,12 +122,8 @@ void advertencia::closeEvent(QCloseEvent *event)
 void advertencia::keyPressEvent(QKeyEvent *event)
 {
     // Enter confirms a position once one is shown; a focused button takes it itself.
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (ui.Command1->isEnabled())
-            ui.Command1->click();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    if (!pressOnEnter(event, ui.Command1))
+        QWidget::keyPressEvent(event);
 }
 
 bool advertencia::eventFilter(QObject *watched, QEvent *event)
@@ -113,7 +137,7 @@ void advertencia::cargox_Click(int index)
 {
     if (index < 0 || index >= PositionCatalogue::rowCount())
         return;
-    const QString code = qs(PositionCatalogue::rowAt(index).code);
+    const QString code = toQString(PositionCatalogue::rowAt(index).code);
     // The lookup runs even when the code field already holds this code.
     if (ui.codcargo->text() == code)
         codcargo_Change();
@@ -128,15 +152,15 @@ void advertencia::codcargo_Change()
 
     // Selecting from code raises no "activated", so cargox_Click stays quiet.
     ui.cargox->setCurrentIndex(r ? *r : -1);
-    ui.cargox->setEditText(r ? qs(PositionCatalogue::rowAt(*r).name) : QString());
+    ui.cargox->setEditText(r ? toQString(PositionCatalogue::rowAt(*r).name) : QString());
 
     pointsRow_ = r;
     const CargoRecord *rec = r ? &PositionCatalogue::rowAt(*r) : nullptr;
-    ui.punbas->setText(rec ? qs(rec->basicPoints) : QString());
-    ui.proljor->setText(rec ? qs(rec->extendedDayPoints) : QString());
-    ui.jorcom->setText(rec ? qs(rec->fullDayPoints) : QString());
-    ui.tardif->setText(rec ? qs(rec->tardifPoints) : QString());
-    ui.compbas->setText(rec ? qs(rec->complementPoints) : QString());
+    ui.punbas->setText(rec ? toQString(rec->basicPoints) : QString());
+    ui.proljor->setText(rec ? toQString(rec->extendedDayPoints) : QString());
+    ui.jorcom->setText(rec ? toQString(rec->fullDayPoints) : QString());
+    ui.tardif->setText(rec ? toQString(rec->tardifPoints) : QString());
+    ui.compbas->setText(rec ? toQString(rec->complementPoints) : QString());
 
     ui.Command1->setEnabled(r.has_value());
 }

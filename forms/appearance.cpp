@@ -1,8 +1,11 @@
 #include "appearance.h"
 
+#include "accessibility.h"
+#include "formsstyle.h"
+#include "qtspanish.h"
+
 #include <QApplication>
 #include <QFont>
-#include <QStyleFactory>
 
 // Q_INIT_RESOURCE must be used outside any namespace; the images live in a
 // static library, so nothing else would pull them in.
@@ -11,7 +14,8 @@ static void initFormsResources()
     Q_INIT_RESOURCE(forms);
 }
 
-namespace pagarel::forms {
+namespace pagarel::forms
+{
 
 void installFontSubstitutes()
 {
@@ -22,8 +26,9 @@ void installFontSubstitutes()
 void installAppearance()
 {
     installFontSubstitutes();
-    if (QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion")))
-        QApplication::setStyle(fusion);
+    installQtSpanish();
+    QApplication::setStyle(new FormsStyle);
+    installAccessibility();
     initFormsResources();
 }
 

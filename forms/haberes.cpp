@@ -2,9 +2,11 @@
 
 #include "explain.h"
 #include "formset.h"
+#include "formutil.h"
 #include "framewatch.h"
 #include "ingreso.h"
 #include "linewidget.h"
+#include "look.h"
 #include "ui_haberes.h"
 
 #include <QCloseEvent>
@@ -24,7 +26,56 @@ constexpr int kTwipsPerPixel = LineWidget::kTwipsPerPixel;
 
 int px(int twips) { return LineWidget::toPixels(twips); }
 
-QString text(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+using namespace look;
+
+// Colours (background / text), fonts and shapes, in the order of the form.
+// Labels in the frame have no background: the frame's colour shows through.
+constexpr Look kText{kInherited, kInherited, sansSerif(9.75)};
+constexpr Look kTotal{kInherited, kInherited, sansSerif(9.75, kBold)};
+constexpr Look kBoxCaption{desktop(QPalette::HighlightedText), kInherited, sansSerif(9.75)};
+constexpr Look kWhiteBox{rgb(0xFFFFFF), desktop(QPalette::WindowText), sansSerif(9.75)};
+
+// The form itself: its background and the font of every control without one of its own.
+constexpr Look kForm{rgb(0x008080), kInherited, sansSerif(8.25)};
+
+constexpr ControlLook kLook[] = {
+    {"sosten", {rgb(0xC0FFC0), kInherited, kFormFont, Shape::Sheet}},
+    {"Label18", kText},
+    {"docente", kText},
+    {"Label15", kText},
+    {"thaberes", kTotal},
+    {"Label16", kText},
+    {"tdescuentos", kTotal},
+    {"Label17", kText},
+    {"liquido", kTotal},
+    {"Label3", {rgb(0xFFFFFF), rgb(0x000000), arial(12, kBold)}},
+    {"carsel", {rgb(0xFFFFFF), kInherited, sansSerif(9.75)}},
+    {"Label11", kBoxCaption},
+    {"numcargo", kText},
+    {"Label12", kBoxCaption},
+    {"punbasicos", kWhiteBox},
+    {"Label2", kBoxCaption},
+    {"compbas", kWhiteBox},
+    {"Label14", kBoxCaption},
+    {"proljor", kText},
+    {"Label20", kBoxCaption},
+    {"jorcom", kText},
+    {"Label21", kBoxCaption},
+    {"tardif", kText},
+    {"Volver", {rgb(0x00FF00), kInherited, sansSerif(9.75, kBold), Shape::Outset}},
+    {"Imprimir", {rgb(0x00C000), kInherited, sansSerif(9.75, kBold), Shape::Outset}},
+    {"Salir", {rgb(0x008000), kInherited, sansSerif(9.75, kBold), Shape::Outset}},
+    {"Text10", kText},
+    // The watermark column, lightest to darkest twice from the top.
+    {"Text3", {kInherited, rgb(0xE0E0E0), narrow(8.25)}},
+    {"Text2", {kInherited, rgb(0xC0C0C0), narrow(8.25)}},
+    {"Text5", {kInherited, rgb(0x808080), narrow(8.25)}},
+    {"Text4", {kInherited, rgb(0x404040), narrow(8.25)}},
+    {"Text7", {kInherited, rgb(0xE0E0E0), narrow(8.25)}},
+    {"Text9", {kInherited, rgb(0xC0C0C0), narrow(8.25)}},
+    {"Text6", {kInherited, rgb(0x808080), narrow(8.25)}},
+    {"Text8", {kInherited, rgb(0x404040), narrow(8.25)}},
+};
 
 // The row slots of the table, one row pitch apart.
 constexpr int kSlotTop = 735;
@@ -44,19 +95,18 @@ struct CellColumn {
     int width; // twips; 0 for amounts, whose width follows the text
     int height;
     Qt::Alignment alignment;
-    const char *styleSheet; // empty: the form's default font
+    bool amountFont; // false: the form's default font
     bool visibleAtStart;
 };
 
 const Qt::Alignment kRight = Qt::AlignRight | Qt::AlignTop;
 const Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignTop;
-const char *const kAmountFont = "font: 9.75pt \"MS Sans Serif\";";
 
-const CellColumn kCode{"cod", 510, 495, 300, kRight, "", false};
-const CellColumn kDetail{"Label10", 1140, 495, 300, kRight, "", true};
-const CellColumn kConcept{"Label19", 1770, 2355, 300, kLeft, "", false};
-const CellColumn kEarnings{"Label1", 5250, 0, 240, kRight, kAmountFont, true};
-const CellColumn kDeductions{"Label1", 6450, 0, 240, kRight, kAmountFont, true};
+const CellColumn kCode{"cod", 510, 495, 300, kRight, false, false};
+const CellColumn kDetail{"Label10", 1140, 495, 300, kRight, false, true};
+const CellColumn kConcept{"Label19", 1770, 2355, 300, kLeft, false, false};
+const CellColumn kEarnings{"Label1", 5250, 0, 240, kRight, true, true};
+const CellColumn kDeductions{"Label1", 6450, 0, 240, kRight, true, true};
 
 struct LineSpec {
     const char *name;
@@ -80,8 +130,8 @@ QLabel *makeCell(QWidget *frame, const CellColumn &column, int index, int slot)
         cell->setGeometry(px(column.left), px(top), 0, px(column.height));
     }
     cell->setAlignment(column.alignment);
-    if (*column.styleSheet)
-        cell->setStyleSheet(QLatin1String(column.styleSheet));
+    if (column.amountFont)
+        dress(cell, kText);
     cell->setVisible(column.visibleAtStart);
     return cell;
 }
@@ -91,7 +141,9 @@ QLabel *makeCell(QWidget *frame, const CellColumn &column, int index, int slot)
 Haberes::Haberes(FormSet &forms, QWidget *parent)
     : QWidget(parent), forms_(forms), ui_(std::make_unique<Ui::Haberes>()), hooks_(systemPrintHooks())
 {
+    look::dress(this, kForm);
     ui_->setupUi(this);
+    look::apply(this, kLook);
     // Closing the receipt never ends the program; it goes back to data entry.
     setAttribute(Qt::WA_QuitOnClose, false);
     buildControlArrays();
@@ -135,6 +187,12 @@ void Haberes::buildControlArrays()
         line->lower();
         Line3_[i] = line;
     }
+    // A screen reader reads the frame in the order of its children: the
+    // heading, the rows (each code, detail, concept, amount), then the totals,
+    // which the layout file lists before the rows.
+    for (QWidget *w : std::initializer_list<QWidget *>{ui_->Label15, ui_->thaberes, ui_->Label16, ui_->tdescuentos,
+                                                       ui_->Label17, ui_->liquido})
+        w->raise();
 }
 
 void Haberes::setPositionBoxes(const QString &numcargo, const QString &punbasicos, const QString &proljor,
@@ -162,10 +220,12 @@ void Haberes::ShowReceipt(const pagarel::Receipt &receipt)
     }
 
     // Header.
-    ui_->Label11->setText(text(receipt.Label11));
-    ui_->numcargo->setText(text(receipt.numcargo));
-    ui_->punbasicos->setText(text(receipt.punbasicos));
-    setCarsel(text(receipt.carsel));
+    ui_->Label11->setText(toQString(receipt.Label11));
+    ui_->numcargo->setText(toQString(receipt.numcargo));
+    ui_->punbasicos->setText(toQString(receipt.punbasicos));
+    setCarsel(toQString(receipt.carsel));
+    // The box is named by the caption above it: a code or a number of hours.
+    ui_->numcargo->setAccessibleName(ui_->Label11->text());
     for (QWidget *w : {static_cast<QWidget *>(ui_->Label2), static_cast<QWidget *>(ui_->Label14),
                        static_cast<QWidget *>(ui_->Label20), static_cast<QWidget *>(ui_->Label21),
                        static_cast<QWidget *>(ui_->compbas), static_cast<QWidget *>(ui_->proljor),
@@ -176,13 +236,13 @@ void Haberes::ShowReceipt(const pagarel::Receipt &receipt)
     const int n = std::clamp(receipt.rowIndex, 0, pagarel::Receipt::kMaxRows);
     for (int p = 0; p < n; ++p) {
         const pagarel::ReceiptRow &row = receipt.rows[std::size_t(p)];
-        cod_[p]->setText(text(row.code));
-        Label10_[p]->setText(text(row.detail));
-        Label19_[p]->setText(text(row.conceptText));
+        cod_[p]->setText(toQString(row.code));
+        Label10_[p]->setText(toQString(row.detail));
+        Label19_[p]->setText(toQString(row.conceptText));
         QLabel *amount = Label1_[row.column == pagarel::Column::Earnings ? p : p + kSlots];
-        setAmountText(amount, text(row.amountText));
+        setAmountText(amount, toQString(row.amountText));
         // Pointing at any cell of the row tells how its amount was computed.
-        const QString how = QString::fromStdString(pagarel::explainRow(receipt, p));
+        const QString how = toQString(pagarel::explainRow(receipt, p));
         for (QLabel *cell : {cod_[p], Label10_[p], Label19_[p], amount}) {
             cell->setToolTip(how);
             cell->setAccessibleDescription(how);
@@ -215,27 +275,25 @@ void Haberes::ShowReceipt(const pagarel::Receipt &receipt)
     moveRule(ui_->Line17, 2350 + shift);
 
     // Totals, name and the moment of the run.
-    setAmountText(ui_->thaberes, text(receipt.thaberes));
-    setAmountText(ui_->tdescuentos, text(receipt.tdescuentos));
-    setAmountText(ui_->liquido, text(receipt.liquido));
+    setAmountText(ui_->thaberes, toQString(receipt.thaberes));
+    setAmountText(ui_->tdescuentos, toQString(receipt.tdescuentos));
+    setAmountText(ui_->liquido, toQString(receipt.liquido));
     const std::pair<QLabel *, pagarel::Total> totals[] = {{ui_->thaberes, pagarel::Total::Earnings},
                                                           {ui_->tdescuentos, pagarel::Total::Deductions},
                                                           {ui_->liquido, pagarel::Total::Net}};
     QLabel *const captions[] = {ui_->Label15, ui_->Label16, ui_->Label17};
     for (std::size_t i = 0; i < std::size(totals); ++i) {
-        const QString sum = QString::fromStdString(pagarel::explainTotal(receipt, totals[i].second));
+        const QString sum = toQString(pagarel::explainTotal(receipt, totals[i].second));
         for (QLabel *label : {totals[i].first, captions[i]}) {
             label->setToolTip(sum);
             label->setAccessibleDescription(sum);
         }
     }
-    ui_->docente->setText(text(receipt.docente));
-    ui_->Text10->setText(text(receipt.Text10));
+    ui_->docente->setText(toQString(receipt.docente));
+    ui_->Text10->setText(toQString(receipt.Text10));
 
     setEnabled(true);
-    show();
-    raise();
-    activateWindow();
+    bringToFront(this);
 }
 
 // Amount cells keep their right edge and take the width their text needs.

@@ -40,15 +40,6 @@ void setBackground(QWidget *w, const QColor &colour)
     w->setPalette(p);
 }
 
-// The frame's two colours live in its style sheet, chosen by its "paper" property.
-void setPaperFrame(QWidget *frame, bool paper)
-{
-    frame->setProperty("paper", paper);
-    frame->style()->unpolish(frame);
-    frame->style()->polish(frame);
-    frame->update();
-}
-
 // While alive, the form looks as it prints: no buttons, no notes, white
 // backgrounds, the watermark column shown. Leaving the scope in any way,
 // an exception included, puts the screen look back.
@@ -59,7 +50,7 @@ public:
     enum class After { Print, File };
 
     PaperLook(QWidget *form, Ui::Haberes &ui, After after = After::Print)
-        : form_(form), ui_(ui), focus_(form->focusWidget()),
+        : form_(form), ui_(ui), focus_(form->focusWidget()), framePalette_(ui.sosten->palette()),
           formAfter_(after == After::Print ? kFormAfterPrint : form->palette().color(QPalette::Window))
     {
         // No focus frame on paper, and no focus wandering off as the buttons hide.
@@ -74,7 +65,7 @@ public:
 
         for (const Saved &s : hidden_)
             s.widget->hide();
-        setPaperFrame(ui.sosten, true);
+        setBackground(ui.sosten, kPaper);
         setBackground(form, kPaper);
         for (const Saved &s : watermark_)
             s.widget->show();
@@ -84,7 +75,7 @@ public:
     {
         for (const Saved &s : watermark_)
             s.widget->setVisible(s.visible);
-        setPaperFrame(ui_.sosten, false);
+        ui_.sosten->setPalette(framePalette_);
         setBackground(form_, formAfter_);
         for (const Saved &s : hidden_)
             s.widget->setVisible(s.visible);
@@ -103,6 +94,7 @@ private:
     QWidget *form_;
     Ui::Haberes &ui_;
     QPointer<QWidget> focus_;
+    QPalette framePalette_; // the frame's screen colours, back after the print
     QColor formAfter_;
     std::vector<Saved> hidden_;
     std::vector<Saved> watermark_;

@@ -3,7 +3,9 @@
 #include "advertencia.h"
 #include "error.h"
 #include "formset.h"
+#include "formutil.h"
 #include "haberes.h"
+#include "look.h"
 #include "paycalculator.h"
 #include "plaincombo.h"
 
@@ -16,6 +18,99 @@
 namespace pagarel::forms {
 
 namespace {
+
+using namespace look;
+
+// Colours (background / text), fonts and shapes, in the order of the form.
+constexpr Look kField{rgb(0xC0FFC0), rgb(0x0000C0), arial(9, kBold), Shape::Sunken};
+constexpr Look kCategory{rgb(0xFF8000), rgb(0x0000FF), arial(9.75, kBold), Shape::Raised};
+constexpr Look kPositionTitle{rgb(0x00FF00), rgb(0x000080), arial(8.25)};
+constexpr Look kPositionValue{rgb(0xC0FFC0), rgb(0x0000C0), arial(9.75)};
+constexpr Look kMainHoursCaption{rgb(0x00FF00), rgb(0x0000C0), arial(8.25, kBold)};
+constexpr Look kHoursCaption{rgb(0xC0FFC0), rgb(0x0000C0), sansSerif(8.25)};
+constexpr Look kOrangeToggle{rgb(0xFF8000), rgb(0x000080), arial(9, kBold), Shape::Raised};
+constexpr Look kFamilyTick{rgb(0xC0FFC0), rgb(0x0000C0), arial(8.25, kBold)};
+constexpr Look kDeduction{rgb(0x80FF80), rgb(0x000080), arial(9), Shape::Raised};
+constexpr Look kBracket{rgb(0x80FF80), rgb(0x000080), arial(8.25), Shape::Raised};
+constexpr Look kCommand{rgb(0xFF8000), kInherited, arial(12, kBold), Shape::Raised};
+constexpr Look kCredit{rgb(0x000080), rgb(0xFFFFFF), sansSerif(9.75, kBold)};
+
+// The form itself: its background and the font of every control without one of its own.
+constexpr Look kForm{rgb(0xC04000), kInherited, arial(8.25)};
+
+constexpr ControlLook kLook[] = {
+    {"Label5", {rgb(0xC0FFC0), rgb(0x0000C0), arial(9.75, kBold)}},
+    {"Docente", {rgb(0xC0FFC0), rgb(0x000080), sansSerif(9.75), Shape::Sunken}},
+    {"Label9", {rgb(0xFFFFFF), rgb(0x0000FF), arial(12, kBold)}},
+    {"Label10", {rgb(0xFFFFFF), rgb(0x0000FF), arial(12, kBold)}},
+    {"Frame2", {rgb(0x00FF00), rgb(0x0000FF), sansSerif(8.25), Shape::Framed}},
+    {"cargo", kCategory},
+    {"horasmedio", kCategory},
+    {"horassup", kCategory},
+    {"cargoselect", {rgb(0xC0FFFF), rgb(0x000080), arial(9.75)}},
+    {"codcartit", kPositionTitle},
+    {"codcarval", kPositionValue},
+    {"puncartit", kPositionTitle},
+    {"puncarval", kPositionValue},
+    {"puncompbastit", kPositionTitle},
+    {"puncompbasval", kPositionValue},
+    {"punproljortit", kPositionTitle},
+    {"punproljorval", kPositionValue},
+    {"punjorcomtit", kPositionTitle},
+    {"punjorcomval", kPositionValue},
+    {"puntardiftit", kPositionTitle},
+    {"puntardifval", kPositionValue},
+    {"numerohorasmed", kField},
+    {"Label3", kMainHoursCaption},
+    {"numerohorassup", kField},
+    {"Label4", kMainHoursCaption},
+    {"numhorascod06", kField},
+    {"Label2", kHoursCaption},
+    {"numhorasincen", kField},
+    {"Label7", kHoursCaption},
+    {"numhorascod113", kField},
+    {"Label6", kHoursCaption},
+    {"opincentivo", {rgb(0x00FF00), rgb(0x000080), arial(9.75, kBold), Shape::Raised}},
+    {"Text1", kField},
+    {"transporte", kOrangeToggle},
+    {"cantkm", kField},
+    {"mensajekm", {rgb(0xC0FFC0), rgb(0x0000C0), arial(9)}},
+    {"zona", {rgb(0xC0FFC0), rgb(0x0000C0), arial(8.25, kBold)}},
+    {"inasist", kOrangeToggle},
+    {"dinasist", kField},
+    {"Shape1", {kInherited, rgb(0xFF8000), kFormFont}},
+    {"hijos", kFamilyTick},
+    {"cantidadhijos", kField},
+    {"hijosdisc", kFamilyTick},
+    {"cantidadhijosdisc", kField},
+    {"conyuge", kFamilyTick},
+    {"Frame3", {rgb(0xFF8000), rgb(0x0000FF), arial(9.75), Shape::Framed}},
+    {"Iosper", kDeduction},
+    {"Osplad", kDeduction},
+    {"VELDOR", kDeduction},
+    {"APORTEJUB", kDeduction},
+    {"cajacomp", kDeduction},
+    {"Ley4035", kDeduction},
+    {"Seguro3011", kDeduction},
+    {"Frame1", {rgb(0xFF8000), rgb(0x0000C0), arial(9.75), Shape::Framed}},
+    {"Option1", kBracket},
+    {"Option2", kBracket},
+    {"Option3", kBracket},
+    {"Option4", kBracket},
+    {"Option5", kBracket},
+    {"Option6", kBracket},
+    {"Option7", kBracket},
+    {"Option8", kBracket},
+    {"Option9", kBracket},
+    {"Option10", kBracket},
+    {"Option11", kBracket},
+    {"Option12", kBracket},
+    {"porcantig", {rgb(0xC0FFC0), rgb(0x0000C0), arial(9.75, kBold), Shape::Sunken}},
+    {"Command1", kCommand},
+    {"Command2", kCommand},
+    {"Label1", kCredit},
+    {"Label8", kCredit},
+};
 
 const QString kZero = QStringLiteral("0");
 
@@ -41,13 +136,16 @@ ingreso::ingreso(FormSet &forms, QWidget *parent)
                           Qt::WindowCloseButtonHint),
       forms_(forms)
 {
+    look::dress(this, kForm);
     ui.setupUi(this);
+    look::apply(this, kLook);
     setFixedSize(size());
 
     ui.zona->setCurrentIndex(-1);
     ui.zona->setEditText(QStringLiteral("Ubicación Escuela (Zona)"));
     makeTypingChooseNothing(ui.zona);
     makeWheelNeedFocus(ui.zona);
+    nameTextPartAfterBox(ui.zona);
     connect(ui.zona, &QComboBox::activated, this, [this](int index) { zonaIndex_ = index; });
     connect(ui.zona->lineEdit(), &QLineEdit::textEdited, this, [this] { zonaIndex_ = -1; });
 
@@ -149,9 +247,7 @@ void ingreso::switchCargoOff()
 
 void ingreso::showInFront()
 {
-    show();
-    raise();
-    activateWindow();
+    bringToFront(this);
 }
 
 void ingreso::returnFromReceipt()
@@ -176,11 +272,8 @@ void ingreso::keyPressEvent(QKeyEvent *event)
     // "Calcular" is the default button: Enter in any field presses it. Fields
     // and option buttons pass Enter on to the form; "Calcular" and "Salir"
     // take it themselves when they have the focus.
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        ui.Command1->click();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    if (!pressOnEnter(event, ui.Command1))
+        QWidget::keyPressEvent(event);
 }
 
 void ingreso::cargo_Click()
@@ -351,10 +444,8 @@ void ingreso::showRefusal(const pagarel::Refusal &refusal)
         refusal_->setObjectName(QStringLiteral("refusal"));
         refusal_->setWindowModality(Qt::NonModal);
     }
-    refusal_->setText(QString::fromStdString(refusal.message));
-    refusal_->show();
-    refusal_->raise();
-    refusal_->activateWindow();
+    refusal_->setText(toQString(refusal.message));
+    bringToFront(refusal_);
 }
 
 } // namespace pagarel::forms

@@ -78,4 +78,10 @@ void makeWheelNeedFocus(QComboBox *box)
     box->installEventFilter(new WheelNeedsFocus(box));
 }
 
+void nameTextPartAfterBox(QComboBox *box)
+{
+    if (QLineEdit *edit = box->lineEdit())
+        edit->setAccessibleName(box->accessibleName());
+}
+
 } // namespace pagarel::forms

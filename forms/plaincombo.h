@@ -20,4 +20,8 @@ void makeListKeysChoose(QComboBox *box);
 // user scrolling past the box does not change their data by accident.
 void makeWheelNeedFocus(QComboBox *box);
 
+// The text part of an editable combo box is what has the keyboard, and what a
+// screen reader announces; it carries the box's name.
+void nameTextPartAfterBox(QComboBox *box);
+
 } // namespace pagarel::forms

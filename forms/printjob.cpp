@@ -1,18 +1,74 @@
 #include "printjob.h"
 
 #include <QFile>
+#include <QLibrary>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <cups/cups.h>
 
 #include <algorithm>
 #include <iterator>
+#include <mutex>
 
 namespace pagarel::forms
 {
 
 namespace
 {
+
+// libcups, and what it brings along (TLS, Kerberos, Avahi: some 3 MiB), is
+// loaded the first time a page goes to the print service, not when the
+// program starts. Its functions, by the names and types of cups.h:
+#define PAGAREL_CUPS_FUNCTIONS(X)                                                                                      \
+    X(cupsAddOption)                                                                                                   \
+    X(cupsDoRequest)                                                                                                   \
+    X(cupsEncryption)                                                                                                  \
+    X(cupsFreeOptions)                                                                                                 \
+    X(cupsLastError)                                                                                                   \
+    X(cupsLastErrorString)                                                                                             \
+    X(cupsPrintFile2)                                                                                                  \
+    X(cupsServer)                                                                                                      \
+    X(cupsUser)                                                                                                        \
+    X(httpAssembleURIf)                                                                                                \
+    X(httpClose)                                                                                                       \
+    X(httpConnect2)                                                                                                    \
+    X(httpSetTimeout)                                                                                                  \
+    X(ippAddString)                                                                                                    \
+    X(ippAddStrings)                                                                                                   \
+    X(ippDelete)                                                                                                       \
+    X(ippFindAttribute)                                                                                                \
+    X(ippGetCount)                                                                                                     \
+    X(ippGetInteger)                                                                                                   \
+    X(ippGetString)                                                                                                    \
+    X(ippNewRequest)                                                                                                   \
+    X(ippPort)
+
+struct Cups {
+#define PAGAREL_CUPS_MEMBER(name) decltype(&::name) name = nullptr;
+    PAGAREL_CUPS_FUNCTIONS(PAGAREL_CUPS_MEMBER)
+#undef PAGAREL_CUPS_MEMBER
+    bool loaded = false;
+};
+
+// Loaded once, from any thread, and kept for the program's life.
+const Cups &cups()
+{
+    static Cups api;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        QLibrary library(QStringLiteral("cups"), 2);
+        if (!library.load())
+            return;
+        bool all = true;
+#define PAGAREL_CUPS_RESOLVE(name)                                                                                     \
+    api.name = reinterpret_cast<decltype(&::name)>(library.resolve(#name));                                            \
+    all = all && api.name;
+        PAGAREL_CUPS_FUNCTIONS(PAGAREL_CUPS_RESOLVE)
+#undef PAGAREL_CUPS_RESOLVE
+        api.loaded = all;
+    });
+    return api;
+}
 
 // The slowest the service may be before a question about a job is dropped.
 constexpr int kAnswerMs = 5000;
@@ -23,20 +79,22 @@ constexpr int kUnansweredLimit = 20;
 
 QString text(ipp_t *response, const char *name)
 {
-    ipp_attribute_t *a = ippFindAttribute(response, name, IPP_TAG_ZERO);
-    const char *s = a ? ippGetString(a, 0, nullptr) : nullptr;
+    const Cups &c = cups();
+    ipp_attribute_t *a = c.ippFindAttribute(response, name, IPP_TAG_ZERO);
+    const char *s = a ? c.ippGetString(a, 0, nullptr) : nullptr;
     return s ? QString::fromUtf8(s) : QString();
 }
 
 ipp_t *request(ipp_op_t op, const char *uriName, const QByteArray &resource, const char *const *attributes, int count)
 {
-    ipp_t *req = ippNewRequest(op);
+    const Cups &c = cups();
+    ipp_t *req = c.ippNewRequest(op);
     char uri[HTTP_MAX_URI];
-    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "%s",
-                     resource.constData());
-    ippAddString(req, IPP_TAG_OPERATION, IPP_TAG_URI, uriName, nullptr, uri);
-    ippAddString(req, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-    ippAddStrings(req, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", count, nullptr, attributes);
+    c.httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", c.ippPort(), "%s",
+                       resource.constData());
+    c.ippAddString(req, IPP_TAG_OPERATION, IPP_TAG_URI, uriName, nullptr, uri);
+    c.ippAddString(req, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, c.cupsUser());
+    c.ippAddStrings(req, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", count, nullptr, attributes);
     return req;
 }
 
@@ -45,51 +103,55 @@ ipp_t *request(ipp_op_t op, const char *uriName, const QByteArray &resource, con
 PrintJob::Status askService(const QByteArray &printer, int id)
 {
     PrintJob::Status status;
-    http_t *http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, kAnswerMs, nullptr);
+    const Cups &c = cups();
+    if (!c.loaded)
+        return status;
+    http_t *http =
+        c.httpConnect2(c.cupsServer(), c.ippPort(), nullptr, AF_UNSPEC, c.cupsEncryption(), 1, kAnswerMs, nullptr);
     if (!http)
         return status;
-    httpSetTimeout(http, kAnswerMs / 1000.0, nullptr, nullptr);
+    c.httpSetTimeout(http, kAnswerMs / 1000.0, nullptr, nullptr);
 
     static const char *const jobAttributes[] = {"job-state", "job-state-reasons", "job-state-message",
                                                 "job-printer-state-message", "time-at-processing"};
-    ipp_t *job = cupsDoRequest(http,
-                               request(IPP_OP_GET_JOB_ATTRIBUTES, "job-uri", "/jobs/" + QByteArray::number(id),
-                                       jobAttributes, int(std::size(jobAttributes))),
-                               "/");
-    const ipp_status_t jobAnswer = cupsLastError();
+    ipp_t *job = c.cupsDoRequest(http,
+                                 request(IPP_OP_GET_JOB_ATTRIBUTES, "job-uri", "/jobs/" + QByteArray::number(id),
+                                         jobAttributes, int(std::size(jobAttributes))),
+                                 "/");
+    const ipp_status_t jobAnswer = c.cupsLastError();
     if (job && jobAnswer <= IPP_STATUS_OK_EVENTS_COMPLETE) {
         status.answered = true;
         status.known = true;
-        if (ipp_attribute_t *a = ippFindAttribute(job, "job-state", IPP_TAG_ENUM))
-            status.state = ippGetInteger(a, 0);
-        if (ipp_attribute_t *a = ippFindAttribute(job, "job-state-reasons", IPP_TAG_KEYWORD)) {
-            for (int i = 0; i < ippGetCount(a); ++i)
-                status.reasons << QString::fromUtf8(ippGetString(a, i, nullptr));
+        if (ipp_attribute_t *a = c.ippFindAttribute(job, "job-state", IPP_TAG_ENUM))
+            status.state = c.ippGetInteger(a, 0);
+        if (ipp_attribute_t *a = c.ippFindAttribute(job, "job-state-reasons", IPP_TAG_KEYWORD)) {
+            for (int i = 0; i < c.ippGetCount(a); ++i)
+                status.reasons << QString::fromUtf8(c.ippGetString(a, i, nullptr));
         }
         // An unset time comes as the out-of-band "no-value", not as an integer.
-        status.started = ippFindAttribute(job, "time-at-processing", IPP_TAG_INTEGER) != nullptr;
+        status.started = c.ippFindAttribute(job, "time-at-processing", IPP_TAG_INTEGER) != nullptr;
         status.message = text(job, "job-printer-state-message");
         if (status.message.isEmpty())
             status.message = text(job, "job-state-message");
     } else if (jobAnswer == IPP_STATUS_ERROR_NOT_FOUND) {
         status.answered = true; // purged: the service keeps no history of it
     }
-    ippDelete(job);
+    c.ippDelete(job);
 
     if (status.known) {
         static const char *const printerAttributes[] = {"printer-state", "printer-state-message"};
-        ipp_t *queue = cupsDoRequest(http,
-                                     request(IPP_OP_GET_PRINTER_ATTRIBUTES, "printer-uri", "/printers/" + printer,
-                                             printerAttributes, int(std::size(printerAttributes))),
-                                     "/");
-        if (queue && cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE) {
-            if (ipp_attribute_t *a = ippFindAttribute(queue, "printer-state", IPP_TAG_ENUM))
-                status.printerState = ippGetInteger(a, 0);
+        ipp_t *queue = c.cupsDoRequest(http,
+                                       request(IPP_OP_GET_PRINTER_ATTRIBUTES, "printer-uri", "/printers/" + printer,
+                                               printerAttributes, int(std::size(printerAttributes))),
+                                       "/");
+        if (queue && c.cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE) {
+            if (ipp_attribute_t *a = c.ippFindAttribute(queue, "printer-state", IPP_TAG_ENUM))
+                status.printerState = c.ippGetInteger(a, 0);
             status.printerMessage = text(queue, "printer-state-message");
         }
-        ippDelete(queue);
+        c.ippDelete(queue);
     }
-    httpClose(http);
+    c.httpClose(http);
     return status;
 }
 
@@ -134,15 +196,20 @@ PrintJob *PrintJob::submit(const QString &queue, const QString &pdfPath, const Q
     // The service prints to a destination by its name; an instance only
     // carries saved options, which the caller's options already settle.
     const QByteArray name = queue.section(QLatin1Char('/'), 0, 0).toUtf8();
+    const Cups &c = cups();
+    if (!c.loaded) {
+        *refusal = QStringLiteral("no se encontró la biblioteca del servicio de impresión (libcups)");
+        return nullptr;
+    }
     cups_option_t *cupsOptions = nullptr;
     int count = 0;
     for (const auto &[key, value] : options)
-        count = cupsAddOption(key.constData(), value.constData(), count, &cupsOptions);
-    const int id = cupsPrintFile2(CUPS_HTTP_DEFAULT, name.constData(), QFile::encodeName(pdfPath).constData(),
-                                  title.toUtf8().constData(), count, cupsOptions);
-    cupsFreeOptions(count, cupsOptions);
+        count = c.cupsAddOption(key.constData(), value.constData(), count, &cupsOptions);
+    const int id = c.cupsPrintFile2(CUPS_HTTP_DEFAULT, name.constData(), QFile::encodeName(pdfPath).constData(),
+                                    title.toUtf8().constData(), count, cupsOptions);
+    c.cupsFreeOptions(count, cupsOptions);
     if (id <= 0) {
-        *refusal = QString::fromUtf8(cupsLastErrorString());
+        *refusal = QString::fromUtf8(c.cupsLastErrorString());
         return nullptr;
     }
     return new PrintJob(QString::fromUtf8(name), id, parent);

@@ -4,8 +4,10 @@ namespace pagarel::forms
 {
 
 // Qt's own texts (the file dialog, a text box's menu, standard buttons) in
-// Spanish like the rest of the program. Call once, after QApplication exists;
-// without the translations installed they stay as Qt writes them.
+// Spanish like the rest of the program, whatever the system's language.
+// installAppearance() calls it; a second call does nothing. Call after
+// QApplication exists; without the translations installed the texts stay
+// as Qt writes them.
 void installQtSpanish();
 
 } // namespace pagarel::forms

@@ -81,7 +81,7 @@ private:
             QVERIFY2(shown(QLatin1String(n)), n);
         for (const char *n : {"Text2", "Text3", "Text4", "Text5", "Text6", "Text7", "Text8", "Text9"})
             QVERIFY2(!shown(QLatin1String(n)), n);
-        QCOMPARE(control("sosten")->property("paper").toBool(), false);
+        QCOMPARE(control("sosten")->palette().color(QPalette::Window), QColor(0xC0, 0xFF, 0xC0));
         QCOMPARE(form_->palette().color(QPalette::Window), QColor(0x00, 0xC0, 0xC0));
         QCOMPARE(pixel({4, 400}), QColor(0x00, 0xC0, 0xC0));
         QCOMPARE(pixel({56 + 5, 300}), QColor(0xC0, 0xFF, 0xC0));

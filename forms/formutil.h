@@ -1,0 +1,31 @@
+#pragma once
+
+// Small helpers every form needs.
+
+#include <QString>
+
+#include <string_view>
+
+class QAbstractButton;
+class QKeyEvent;
+class QWidget;
+
+namespace pagarel::forms
+{
+
+// Engine texts are UTF-8.
+inline QString toQString(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Shows a window, puts it above the others and gives it the keyboard, without
+// blocking any other window.
+void bringToFront(QWidget *window);
+
+// A form's default button: Enter (either key) presses it, when it is enabled.
+// True when the key was Enter, which the form then takes whether or not the
+// button could be pressed.
+bool pressOnEnter(const QKeyEvent *event, QAbstractButton *button);
+
+} // namespace pagarel::forms

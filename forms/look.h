@@ -1,0 +1,106 @@
+#pragma once
+
+// The look of the forms as data. Each form keeps one table with a row per
+// control that has colours or a font of its own, in the order of the form's
+// layout, and applies it once when it is built: colours go into the
+// control's palette, the font into its QFont. A row may also name the
+// control's shape, which the forms' style (formsstyle.h) draws; everything
+// else, popups included, is drawn by the desktop style with the desktop's
+// palette.
+
+#include <QPalette>
+#include <QPixmap>
+#include <QRgb>
+
+#include <cstdint>
+#include <span>
+
+class QWidget;
+
+namespace pagarel::forms::look
+{
+
+// How a control is drawn besides its colours and font.
+enum class Shape : std::uint8_t {
+    Plain,  // as the desktop style draws it
+    Raised, // push-button look: an edge of two pixels in a light and a dark shade
+            // of the button's colour; sunken while pressed or on
+    Outset, // the receipt's buttons: a grey edge of two pixels; sunken while pressed
+    Sunken, // text box: an edge of two pixels, grey above and left, white below and right
+    Framed, // captioned frame: a grey line, the caption on it over the frame's colour
+    Sheet,  // the receipt's frame: a grey line that starts below its caption
+};
+
+// A colour: none (the control inherits it), a fixed one, or one of the
+// desktop's, by role.
+struct Colour {
+    enum Source : std::uint8_t { Inherited, Fixed, Desktop };
+    Source source = Inherited;
+    QRgb rgb = 0;
+    QPalette::ColorRole role = QPalette::NoRole;
+};
+constexpr Colour rgb(QRgb value)
+{
+    return {Colour::Fixed, value, QPalette::NoRole};
+}
+constexpr Colour desktop(QPalette::ColorRole role)
+{
+    return {Colour::Desktop, 0, role};
+}
+inline constexpr Colour kInherited{};
+
+// A font by family, size in points (fractions allowed) and weight; no
+// family means the control keeps the font of the form.
+struct Font {
+    const char *family = nullptr;
+    double points = 0;
+    bool bold = false;
+};
+inline constexpr bool kBold = true;
+constexpr Font arial(double points, bool bold = false)
+{
+    return {"Arial", points, bold};
+}
+constexpr Font sansSerif(double points, bool bold = false)
+{
+    return {"MS Sans Serif", points, bold};
+}
+constexpr Font narrow(double points)
+{
+    return {"Liberation Sans Narrow", points, false};
+}
+inline constexpr Font kFormFont{};
+
+struct Look {
+    Colour back;
+    Colour text;
+    Font font;
+    Shape shape = Shape::Plain;
+};
+
+struct ControlLook {
+    const char *name; // the control's object name; the form's own name for the form
+    Look look;
+};
+
+// Applies a form's table to its controls, once the layout file has made
+// them, and gives each label that names a picture in the layout file (the
+// dynamic property "picture") its picture. Every name must be a control's.
+// The form's own look goes on before its controls are made (dress), so that
+// they are born with its font.
+void apply(QWidget *form, std::span<const ControlLook> table);
+
+// One of the forms' pictures: a PNG file in the resources, drawn one pixel
+// for one; on a denser screen its "@2x" sibling.
+QPixmap picture(const QString &path);
+
+// Dresses one control (used for controls made in code, and for the table).
+void dress(QWidget *control, const Look &look);
+
+// Gives a control another background colour, keeping everything else.
+void setBackground(QWidget *control, const QColor &colour);
+
+// The shape a control was given; Plain for any other widget.
+Shape shapeOf(const QWidget *control);
+
+} // namespace pagarel::forms::look
