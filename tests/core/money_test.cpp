@@ -96,12 +96,17 @@ TEST(Money, TextFormMatchesAPlainReference)
     };
     std::vector<std::int64_t> values = {0, 1, -1, 9999, 10000, 10001, std::numeric_limits<std::int64_t>::max(),
                                         std::numeric_limits<std::int64_t>::min()};
-    for (std::int64_t p = 10; p > 0 && p < std::numeric_limits<std::int64_t>::max() / 10; p *= 10)
-        for (std::int64_t v : {p - 1, p, p + 1, p * 10000 - 1, p * 10000, p * 10000 + 5})
-            if (v > 0) {
-                values.push_back(v);
-                values.push_back(-v);
-            }
+    // Powers of ten as raw amounts and as whole units, and their neighbours.
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    for (std::int64_t p = 10; p <= kMax / 10; p *= 10) {
+        std::vector<std::int64_t> around = {p - 1, p, p + 1};
+        if (p <= (kMax - 5) / 10000)
+            around.insert(around.end(), {p * 10000 - 1, p * 10000, p * 10000 + 5});
+        for (std::int64_t v : around) {
+            values.push_back(v);
+            values.push_back(-v);
+        }
+    }
     std::mt19937_64 rng(7);
     for (int i = 0; i < 100000; ++i) {
         const int shift = static_cast<int>(rng() % 64);
