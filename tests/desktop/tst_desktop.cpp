@@ -13,6 +13,7 @@
 #include "ingreso.h"
 #include "receipt_fixtures.h"
 #include "xsession.h"
+#include "form_controls.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -37,6 +38,8 @@ using pagarel::forms::FormSet;
 using pagarel::forms::Haberes;
 namespace fx = pagarel::test;
 
+using pagarel::test::qs;
+
 namespace
 {
 
@@ -50,11 +53,6 @@ int px(int twips)
 int barHeightFor(int outer)
 {
     return px(std::max(0, outer * 15 - 400));
-}
-
-QString qs(std::string_view s)
-{
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
 }
 
 QString run(const QString &program, const QStringList &args, bool *ok = nullptr)

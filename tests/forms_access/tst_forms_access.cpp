@@ -11,6 +11,7 @@
 #include "haberes.h"
 #include "ingreso.h"
 #include "receipt_fixtures.h"
+#include "form_controls.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -29,21 +30,11 @@ namespace fx = pagarel::test;
 
 Q_DECLARE_METATYPE(QAccessible::Role)
 
+using pagarel::test::ctl;
+using pagarel::test::qs;
+
 namespace
 {
-
-template <typename T = QWidget> T *ctl(QWidget &form, const QString &name)
-{
-    T *w = form.findChild<T *>(name);
-    if (!w)
-        qFatal("%s has no control %s of the expected kind", qPrintable(form.objectName()), qPrintable(name));
-    return w;
-}
-
-QString qs(std::string_view s)
-{
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
 
 QAccessibleInterface *accessible(QObject *o)
 {

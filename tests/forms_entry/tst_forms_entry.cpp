@@ -9,6 +9,7 @@
 #include "haberes.h"
 #include "ingreso.h"
 #include "paycalculator.h"
+#include "form_controls.h"
 
 #include <QAbstractItemView>
 #include <QButtonGroup>
@@ -29,21 +30,11 @@
 using namespace pagarel;
 using namespace pagarel::forms;
 
+using pagarel::test::ctl;
+using pagarel::test::qs;
+using pagarel::test::typeKeys;
+
 namespace {
-
-template <typename T = QWidget>
-T *ctl(QWidget &form, const QString &name)
-{
-    T *w = form.findChild<T *>(name);
-    if (!w)
-        qFatal("%s has no control %s of the expected kind", qPrintable(form.objectName()), qPrintable(name));
-    return w;
-}
-
-QString qs(std::string_view s)
-{
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
 
 // Catalogue row of the n-th (1-based) position with this name.
 int nthRowNamed(const QString &name, int n)
@@ -67,17 +58,6 @@ const QStringList kHourCaptions = {"Label3", "Label4", "Label2", "Label7", "Labe
 const QStringList kDisplay = {"cargoselect",  "codcartit",    "codcarval",    "puncartit",    "puncarval",
                               "punproljortit", "punproljorval", "punjorcomtit", "punjorcomval", "puntardiftit",
                               "puntardifval",  "puncompbastit", "puncompbasval"};
-
-// Types text as key presses; QTest::keyClicks only knows ASCII.
-void typeKeys(QWidget *w, const QString &text)
-{
-    for (const QChar ch : text) {
-        if (ch.unicode() < 128)
-            QTest::keyClick(w, ch.toLatin1());
-        else
-            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-    }
-}
 
 QColor rgb(const char *hex)
 {

@@ -16,6 +16,7 @@
 #include "haberes.h"
 #include "ingreso.h"
 #include "receipt_fixtures.h"
+#include "form_controls.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -43,6 +44,9 @@
 using namespace pagarel::forms;
 namespace fx = pagarel::test;
 
+using pagarel::test::ctl;
+using pagarel::test::typeKeys;
+
 namespace
 {
 
@@ -54,25 +58,6 @@ namespace
 // missing line gives far more.
 constexpr int kChannelTolerance = 24;
 constexpr int kMaxDifferentPixels = 8;
-
-template <typename T = QWidget> T *ctl(QWidget &form, const char *name)
-{
-    T *w = form.findChild<T *>(QLatin1String(name));
-    if (!w)
-        qFatal("%s has no control %s of the expected kind", qPrintable(form.objectName()), name);
-    return w;
-}
-
-// Types text as key presses; QTest::keyClicks only knows ASCII.
-void typeKeys(QWidget *w, const QString &text)
-{
-    for (const QChar ch : text) {
-        if (ch.unicode() < 128)
-            QTest::keyClick(w, ch.toLatin1());
-        else
-            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-    }
-}
 
 struct Difference {
     int pixels = 0;

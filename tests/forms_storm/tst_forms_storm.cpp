@@ -14,6 +14,7 @@
 #include "haberes.h"
 #include "ingreso.h"
 #include "paycalculator.h"
+#include "form_controls.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -41,9 +42,9 @@
 using namespace pagarel;
 using namespace pagarel::forms;
 
-namespace {
+using pagarel::test::qs;
 
-QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+namespace {
 
 QString shortText(const QString &s)
 {

@@ -10,6 +10,7 @@
 #include "formset.h"
 #include "haberes.h"
 #include "ingreso.h"
+#include "form_controls.h"
 
 #include <QAction>
 #include <QApplication>
@@ -32,6 +33,9 @@
 using pagarel::forms::FormSet;
 using pagarel::forms::Haberes;
 
+using pagarel::test::ctl;
+using pagarel::test::typeKeys;
+
 namespace
 {
 
@@ -40,25 +44,6 @@ constexpr int kDpi = 96;
 int px(int twips)
 {
     return qRound(twips / 15.0);
-}
-
-template <typename T = QWidget> T *control(QWidget &form, const char *name)
-{
-    T *w = form.findChild<T *>(QLatin1String(name));
-    if (!w)
-        qFatal("%s has no control %s", qPrintable(form.objectName()), name);
-    return w;
-}
-
-// Types text as key presses; QTest::keyClicks only knows ASCII.
-void typeKeys(QWidget *w, const QString &text)
-{
-    for (const QChar ch : text) {
-        if (ch.unicode() < 128)
-            QTest::keyClick(w, ch.toLatin1());
-        else
-            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-    }
 }
 
 bool run(const QString &program, const QStringList &args, QByteArray *out = nullptr)
@@ -155,32 +140,32 @@ private slots:
         QWidget &entry = forms.ingresoForm();
         entry.show();
         QVERIFY(QTest::qWaitForWindowExposed(&entry));
-        auto *name = control<QLineEdit>(entry, "Docente");
+        auto *name = ctl<QLineEdit>(entry, "Docente");
         name->setFocus();
         typeKeys(name, docente);
-        QTest::mouseClick(control(entry, "cargo"), Qt::LeftButton);
+        QTest::mouseClick(ctl(entry, "cargo"), Qt::LeftButton);
         QWidget &selection = forms.advertenciaForm();
-        QTest::mouseClick(control(selection, "codcargo"), Qt::LeftButton);
-        QTest::keyClicks(control(selection, "codcargo"), QStringLiteral("734"));
-        QCOMPARE(control<QComboBox>(selection, "cargox")->currentText(), QStringLiteral("Asistente Social"));
-        QTest::mouseClick(control(selection, "Command1"), Qt::LeftButton);
-        QTest::mouseClick(control(entry, "Option3"), Qt::LeftButton); // "Entre 2 y 5 años"
-        auto *zona = control<QComboBox>(entry, "zona");
+        QTest::mouseClick(ctl(selection, "codcargo"), Qt::LeftButton);
+        QTest::keyClicks(ctl(selection, "codcargo"), QStringLiteral("734"));
+        QCOMPARE(ctl<QComboBox>(selection, "cargox")->currentText(), QStringLiteral("Asistente Social"));
+        QTest::mouseClick(ctl(selection, "Command1"), Qt::LeftButton);
+        QTest::mouseClick(ctl(entry, "Option3"), Qt::LeftButton); // "Entre 2 y 5 años"
+        auto *zona = ctl<QComboBox>(entry, "zona");
         zona->setFocus();
         QTest::keyClick(zona, Qt::Key_Down);
         QTest::keyClick(zona, Qt::Key_Down);
         QCOMPARE(zona->currentText(), QStringLiteral("Alejada radio urbano"));
-        QTest::mouseClick(control(entry, "Iosper"), Qt::LeftButton);
-        QTest::mouseClick(control(entry, "APORTEJUB"), Qt::LeftButton);
-        QTest::mouseClick(control(entry, "Command1"), Qt::LeftButton); // "Calcular"
+        QTest::mouseClick(ctl(entry, "Iosper"), Qt::LeftButton);
+        QTest::mouseClick(ctl(entry, "APORTEJUB"), Qt::LeftButton);
+        QTest::mouseClick(ctl(entry, "Command1"), Qt::LeftButton); // "Calcular"
         Haberes &receipt = forms.haberesForm();
         QVERIFY(receipt.isVisible());
-        QCOMPARE(control<QWidget>(receipt, "cod(11)")->property("text").toString(), QStringLiteral("502"));
-        const QString shownDate = control<QLineEdit>(receipt, "Text10")->text();
+        QCOMPARE(ctl<QWidget>(receipt, "cod(11)")->property("text").toString(), QStringLiteral("502"));
+        const QString shownDate = ctl<QLineEdit>(receipt, "Text10")->text();
 
         // 1. "Imprimir", on the default printer: the PDF queue of the private CUPS server.
         const QStringList before = pdfsIn(out);
-        QTest::mouseClick(control(receipt, "Imprimir"), Qt::LeftButton);
+        QTest::mouseClick(ctl(receipt, "Imprimir"), Qt::LeftButton);
         auto *failure = receipt.findChild<QMessageBox *>(QStringLiteral("printFailure"));
         QVERIFY2(!failure || !failure->isVisible(), failure ? qPrintable(failure->text()) : "");
         QString printed;
@@ -202,7 +187,7 @@ private slots:
         Haberes::PrintHooks hooks = Haberes::systemPrintHooks();
         hooks.askPdfPath = [&](QWidget *, const QString &) { return saved; };
         receipt.setPrintHooks(hooks);
-        control<QAction>(receipt, "accionGuardarPdf")->trigger();
+        ctl<QAction>(receipt, "accionGuardarPdf")->trigger();
 
         // 3. pagarel-cli --pdf, from the same data and no display.
         const QString fromCli = dir.filePath(QStringLiteral("cli.pdf"));

@@ -1,0 +1,41 @@
+#pragma once
+
+// Reaching a form's controls by object name, and typing into them, as the
+// GUI tests do.
+
+#include <QString>
+#include <QTest>
+#include <QWidget>
+
+#include <string_view>
+
+namespace pagarel::test {
+
+// The control called `name` on `form`, of kind T. A missing one ends the test
+// program naming both: every later step would otherwise test nothing.
+template <typename T = QWidget> T *ctl(QWidget &form, const QString &name)
+{
+    T *w = form.findChild<T *>(name);
+    if (!w)
+        qFatal("%s has no control %s of the expected kind", qPrintable(form.objectName()), qPrintable(name));
+    return w;
+}
+
+// An engine text (UTF-8) as Qt holds it.
+inline QString qs(std::string_view s)
+{
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+// Types text as key presses; QTest::keyClicks only knows ASCII.
+inline void typeKeys(QWidget *w, const QString &text)
+{
+    for (const QChar ch : text) {
+        if (ch.unicode() < 128)
+            QTest::keyClick(w, ch.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    }
+}
+
+} // namespace pagarel::test
