@@ -142,10 +142,7 @@ private:
 
     template <typename T = QWidget> static T *control(QWidget &form, const char *name)
     {
-        T *w = form.findChild<T *>(QLatin1String(name));
-        if (!w)
-            qFatal("no control %s", name);
-        return w;
+        return pagarel::test::ctl<T>(form, QLatin1String(name));
     }
 
     // The whole screen, for a person to look at.

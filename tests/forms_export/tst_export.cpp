@@ -14,6 +14,7 @@
 #include "qtspanish.h"
 #include "receipt_fixtures.h"
 #include "receipt_text.h"
+#include "form_controls.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -179,10 +180,7 @@ private:
 
     template <typename T = QWidget> T *control(const QString &name) const
     {
-        T *w = form_->findChild<T *>(name);
-        if (!w)
-            qFatal("no control %s", qPrintable(name));
-        return w;
+        return pagarel::test::ctl<T>(*form_, name);
     }
     QAction *action(const char *name) const { return control<QAction>(QLatin1String(name)); }
 

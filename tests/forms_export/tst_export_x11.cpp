@@ -11,6 +11,7 @@
 #include "qtspanish.h"
 #include "receipt_fixtures.h"
 #include "receipt_text.h"
+#include "form_controls.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -170,10 +171,7 @@ private:
 
     template <typename T = QWidget> T *control(const QString &name) const
     {
-        T *w = form_->findChild<T *>(name);
-        if (!w)
-            qFatal("no control %s", qPrintable(name));
-        return w;
+        return pagarel::test::ctl<T>(*form_, name);
     }
 
     void pointAt(QWidget *w, QPoint local)

@@ -8,6 +8,7 @@
 #include "ingreso.h"
 #include "linewidget.h"
 #include "receipt_fixtures.h"
+#include "form_controls.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -51,10 +52,7 @@ private:
 
     template <typename T = QWidget> T *control(const QString &objectName) const
     {
-        T *w = form_->findChild<T *>(objectName);
-        if (!w)
-            qFatal("no control %s", qPrintable(objectName));
-        return w;
+        return pagarel::test::ctl<T>(*form_, objectName);
     }
     LineWidget *line(const QString &objectName) const { return control<LineWidget>(objectName); }
     QLabel *label(const QString &objectName) const { return control<QLabel>(objectName); }

@@ -10,6 +10,7 @@
 #include "haberes.h"
 #include "printjob.h"
 #include "receipt_fixtures.h"
+#include "form_controls.h"
 
 #include <QApplication>
 #include <QDir>
@@ -109,10 +110,7 @@ private:
 
     template <typename T = QWidget> T *control(const char *name) const
     {
-        T *w = form_->findChild<T *>(QLatin1String(name));
-        if (!w)
-            qFatal("no control %s", name);
-        return w;
+        return pagarel::test::ctl<T>(*form_, QLatin1String(name));
     }
 
     // What a person checks on the sheet. origin: the form's top-left corner on the image.
