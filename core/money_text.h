@@ -3,6 +3,7 @@
 // The text form of money, written straight into a buffer. Inline, so that the
 // pay run formats each row's amount without a call per digit group.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -11,44 +12,37 @@
 namespace pagarel::moneytext
 {
 
-inline constexpr char kPairs[201] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-                                    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-                                    "8081828384858687888990919293949596979899";
+static_assert(std::endian::native == std::endian::little, "the digit groups are read as little-endian words");
 
-// Two digits with one load and one store.
-inline void writePair(char *at, unsigned pair) noexcept
-{
-    std::memcpy(at, kPairs + 2 * pair, 2);
-}
+// "0000" to "9999", four characters each, and four spare bytes so that a
+// four-byte copy starting inside the last group stays in the table.
+struct DigitGroups {
+    char c[4 * 10000 + 4];
+};
+inline constexpr DigitGroups kGroups = [] {
+    DigitGroups t{};
+    for (unsigned i = 0; i < 10000; ++i) {
+        t.c[4 * i] = static_cast<char>('0' + i / 1000);
+        t.c[4 * i + 1] = static_cast<char>('0' + i / 100 % 10);
+        t.c[4 * i + 2] = static_cast<char>('0' + i / 10 % 10);
+        t.c[4 * i + 3] = static_cast<char>('0' + i % 10);
+    }
+    return t;
+}();
 
-// The digits of v < 10000 without leading zeros.
+// The digits of v < 10000 without leading zeros. Writes four bytes at p
+// whatever the length: callers leave that room.
 inline char *writeUpTo4(char *p, unsigned v) noexcept
 {
-    if (v < 100) {
-        if (v < 10) {
-            *p = static_cast<char>('0' + v);
-            return p + 1;
-        }
-        writePair(p, v);
-        return p + 2;
-    }
-    const unsigned hi = v / 100;
-    if (hi < 10) {
-        *p = static_cast<char>('0' + hi);
-        writePair(p + 1, v - hi * 100);
-        return p + 3;
-    }
-    writePair(p, hi);
-    writePair(p + 2, v - hi * 100);
-    return p + 4;
+    const unsigned n = 1u + (v >= 10) + (v >= 100) + (v >= 1000);
+    std::memcpy(p, kGroups.c + 4 * v + 4 - n, 4);
+    return p + n;
 }
 
 // Exactly four digits of v < 10000.
 inline void write4(char *p, unsigned v) noexcept
 {
-    const unsigned hi = v / 100;
-    writePair(p, hi);
-    writePair(p + 2, v - hi * 100);
+    std::memcpy(p, kGroups.c + 4 * v, 4);
 }
 
 // The digits of v, which has more than eight: rare in pay, so kept apart.
@@ -105,12 +99,12 @@ inline std::size_t write(char *buf, std::int64_t raw, std::string_view decimalSe
         for (char c : decimalSeparator)
             *p++ = c;
     }
-    const unsigned hi = frac / 100;
-    const unsigned lo = frac - hi * 100;
-    writePair(p, hi);
-    writePair(p + 2, lo);
-    // No trailing zeros: frac is not 0, so at least one digit stays.
-    const int len = lo % 10 ? 4 : lo ? 3 : hi % 10 ? 2 : 1;
+    // Four digits, then as many as are not trailing zeros: the zero bytes at
+    // the top of the digits less '0' (frac is not 0, so one digit stays).
+    std::uint32_t digits;
+    std::memcpy(&digits, kGroups.c + 4 * frac, 4);
+    std::memcpy(p, &digits, 4);
+    const int len = 4 - __builtin_clz(digits ^ 0x30303030u) / 8;
     return static_cast<std::size_t>(p + len - buf);
 }
 

@@ -85,8 +85,8 @@ public:
     std::optional<Refusal> refusal;
 
     // exact: the double the amount was rounded from, when it was.
-    void append(const RowKind &kind, std::string_view detail, Money amount,
-                double exact = std::numeric_limits<double>::quiet_NaN())
+    [[gnu::always_inline]] void append(const RowKind &kind, std::string_view detail, Money amount,
+                                       double exact = std::numeric_limits<double>::quiet_NaN())
     {
         ReceiptRow &row = receipt.rows.forWriting(static_cast<std::size_t>(receipt.rowIndex++));
         row.code = kind.code;
@@ -118,15 +118,16 @@ public:
         out = *value;
         return true;
     }
-    // An exact sum of amounts. A few dozen 64-bit terms cannot overflow 128
-    // bits, so one check at the end is enough.
+    // An exact sum of amounts; any step that leaves 64 bits refuses the run,
+    // even when later terms would bring the total back.
     template <typename... Terms> bool sum(Money &out, Terms... terms)
     {
-        __extension__ using Wide = __int128;
-        const Wide total = (Wide{0} + ... + Wide{terms.raw()});
-        if (total > std::numeric_limits<std::int64_t>::max() || total < std::numeric_limits<std::int64_t>::min())
+        std::int64_t total = 0;
+        bool overflow = false;
+        ((overflow |= __builtin_add_overflow(total, terms.raw(), &total)), ...);
+        if (overflow)
             return refuseOverflow(overflowField());
-        out = Money::fromRaw(static_cast<std::int64_t>(total));
+        out = Money::fromRaw(total);
         return true;
     }
 

@@ -1,10 +1,12 @@
 #include "catalogue.h"
 #include "paycalculator.h"
+#include "run_context.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -464,3 +466,49 @@ TEST(PayRun, FieldsTheRunDoesNotReadAreNeverChecked)
     hours.numerohorassup = "basura";
     EXPECT_TRUE(std::holds_alternative<Receipt>(PayCalculator().run(hours, SelectedCargo{})));
 }
+
+// The run's sums refuse as soon as one step leaves 64 bits, even when later
+// terms would bring the total back: the answers of the engine before sums
+// were taken in one pass.
+struct SumCase {
+    const char *name;
+    std::vector<std::int64_t> terms;
+    std::optional<std::int64_t> total; // empty: refused
+};
+
+class RunSum : public ::testing::TestWithParam<SumCase>
+{
+};
+
+TEST_P(RunSum, AnyStepOutside64BitsRefuses)
+{
+    const SumCase &c = GetParam();
+    PayInput in;
+    Receipt receipt;
+    detail::RunContext ctx(in, ",", receipt);
+    std::vector<Money> m;
+    for (std::int64_t t : c.terms)
+        m.push_back(Money::fromRaw(t));
+    m.resize(4, Money());
+    Money out = Money::fromRaw(-7);
+    const bool ok = ctx.sum(out, m[0], m[1], m[2], m[3]);
+    EXPECT_EQ(ok, c.total.has_value());
+    EXPECT_EQ(ctx.refusal.has_value(), !c.total.has_value());
+    if (c.total)
+        EXPECT_EQ(out.raw(), *c.total);
+    else
+        EXPECT_EQ(out.raw(), -7) << "a refused sum leaves its target alone";
+}
+
+constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RunSum,
+    ::testing::Values(SumCase{"plain", {1, 2, 3, 4}, 10}, SumCase{"upToTheTop", {kMax - 1, 1}, kMax},
+                      SumCase{"downToTheBottom", {kMin + 1, -1}, kMin},
+                      SumCase{"overTheTopAndBack", {kMax, 1, -1}, std::nullopt},
+                      SumCase{"underTheBottomAndBack", {kMin, -1, 1}, std::nullopt},
+                      SumCase{"downThenUpStaysInside", {kMax, -1, 1}, kMax},
+                      SumCase{"bothEndsCancel", {kMax, kMin, 1}, 0}),
+    [](const auto &p) { return std::string(p.param.name); });
