@@ -85,7 +85,7 @@ public:
     std::optional<Refusal> refusal;
 
     // exact: the double the amount was rounded from, when it was.
-    [[gnu::always_inline]] void append(const RowKind &kind, std::string_view detail, Money amount,
+    void append(const RowKind &kind, std::string_view detail, Money amount,
                                        double exact = std::numeric_limits<double>::quiet_NaN())
     {
         ReceiptRow &row = receipt.rows.forWriting(static_cast<std::size_t>(receipt.rowIndex++));
