@@ -29,7 +29,7 @@ done
 [ -x /usr/lib/cups/backend/cups-pdf ] || { echo "cups-start: printer-driver-cups-pdf is missing" >&2; exit 1; }
 
 # A server left over from an interrupted run goes first.
-"$here/cups-stop.sh" "$record" "$queue" >/dev/null 2>&1 || true
+sh "$here/cups-stop.sh" "$record" "$queue" >/dev/null 2>&1 || true
 
 dir=$(mktemp -d /tmp/pagarel-cups.XXXXXX)
 chmod 0755 "$dir"
