@@ -29,15 +29,16 @@ bool allowanceItems(RunContext &ctx)
         if (!ctx.readInt16(Field::cantkm, in.cantkm, a.km))
             return false;
         const int km = a.km;
-        a.transportCapTest = km * 0.13472 * 4;
-        if (a.transportCapTest >= 161.8) {
+        a.transportCapTest = km * kKmCapFactor * 4;
+        a.transportCapped = a.transportCapTest >= kKmCap;
+        if (a.transportCapped) {
             a.transportAmount = Money::fromRaw(2346100);
         } else {
-            a.transportProduct = km * 0.195344 * 4;
+            a.transportProduct = km * kKmValue * 4;
             a.transportAmount = *Money::fromDouble(a.transportProduct);
         }
         ctx.append(kTransportRow, "", a.transportAmount,
-                   a.transportCapTest >= 161.8 ? std::numeric_limits<double>::quiet_NaN() : a.transportProduct);
+                   a.transportCapped ? std::numeric_limits<double>::quiet_NaN() : a.transportProduct);
     }
 
     std::uint8_t childCount = 0;

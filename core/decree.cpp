@@ -2,6 +2,8 @@
 
 #include "run_context.h"
 
+#include <string>
+
 namespace pagarel::detail
 {
 
@@ -71,7 +73,7 @@ bool hoursDecreeAmount(RunContext &ctx)
         return true;
     }
     ctx.details.decree = ctx.in.numhorascod06;
-    a.decreeProduct = h * 9.4;
+    a.decreeProduct = h * kDecreeHourValue;
     if (!ctx.put(Money::fromDouble(a.decreeProduct), Field::numhorascod06, a.art23Amount))
         return false;
     ctx.noteSource(Field::numhorascod06, a.art23Amount);
@@ -88,13 +90,9 @@ bool decreeRows(RunContext &ctx)
     if (!ctx.put(Money::fromDouble(productExact), a.productAmount))
         return false;
     // "0,7" or "0.7": the rate written with the locale's separator.
-    char detailText[24];
-    std::size_t n = 0;
-    detailText[n++] = '0';
-    for (char c : ctx.sep.substr(0, sizeof detailText - 2))
-        detailText[n++] = c;
-    detailText[n++] = '7';
-    ctx.append(kDecreeProductRow, std::string_view(detailText, n), a.productAmount, productExact);
+    std::string detail(1, '0');
+    detail.append(ctx.sep).push_back('7');
+    ctx.append(kDecreeProductRow, detail, a.productAmount, productExact);
     return true;
 }
 

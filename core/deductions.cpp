@@ -12,28 +12,26 @@ struct Deduction {
     bool PayInput::*box;
     Money Figures::*amount;
     RowKind row;
-    double rate;
     std::string_view detail; // always written with a decimal comma
     bool unionBase;          // union dues also take the incentive into their base
+    double rate = deductionRate(row.item);
 };
 
 constexpr Column kDed = Column::Deductions;
 constexpr Deduction kDeductions[] = {
-    {&PayInput::Iosper, &Figures::iosperAmount, {"505", "IOSPER", kDed, Item::Iosper}, 0.03, "3 %", false},
-    {&PayInput::Osplad, &Figures::ospladAmount, {"508", "OSPLAD", kDed, Item::Osplad}, 0.03, "3 %", false},
-    {&PayInput::APORTEJUB, &Figures::pensionAmount, {"502", "Aporte Jub.", kDed, Item::Pension}, 0.16, "16 %", false},
-    {&PayInput::Ley4035, &Figures::law4035Amount, {"504", "Ley 4035", kDed, Item::Law4035}, 0.006, "0,6 %", false},
-    {&PayInput::VELDOR, &Figures::unionDuesAmount, {"332", "VELDOR", kDed, Item::UnionDues}, 0.02, "2 %", true},
+    {&PayInput::Iosper, &Figures::iosperAmount, {"505", "IOSPER", kDed, Item::Iosper}, "3 %", false},
+    {&PayInput::Osplad, &Figures::ospladAmount, {"508", "OSPLAD", kDed, Item::Osplad}, "3 %", false},
+    {&PayInput::APORTEJUB, &Figures::pensionAmount, {"502", "Aporte Jub.", kDed, Item::Pension}, "16 %", false},
+    {&PayInput::Ley4035, &Figures::law4035Amount, {"504", "Ley 4035", kDed, Item::Law4035}, "0,6 %", false},
+    {&PayInput::VELDOR, &Figures::unionDuesAmount, {"332", "VELDOR", kDed, Item::UnionDues}, "2 %", true},
     {&PayInput::cajacomp,
      &Figures::compensationFundAmount,
      {"512", "Caja Comp.", kDed, Item::CompensationFund},
-     0.045,
      "4,5 %",
      false},
     {&PayInput::Seguro3011,
      &Figures::insuranceAmount,
      {"510", "Seguro 3011", kDed, Item::Insurance},
-     0.02,
      "2 %",
      false},
 };

@@ -1,6 +1,7 @@
 #include "explain.h"
 
 #include "numtext.h"
+#include "rates.h"
 
 #include <charconv>
 #include <cmath>
@@ -116,16 +117,6 @@ std::string_view seniorityZoneBaseName(Category c)
     return c == Category::Cargo ? "categoría + comp. de básico + tarea diferenciada + jornada" : "asignación por horas";
 }
 
-struct DeductionRate {
-    Item item;
-    double percent;
-};
-constexpr DeductionRate kDeductionRates[] = {
-    {Item::Iosper, 3},    {Item::Osplad, 3},    {Item::Pension, 16},
-    {Item::Law4035, 0.6}, {Item::UnionDues, 2}, {Item::CompensationFund, 4.5},
-    {Item::Insurance, 2},
-};
-
 std::string explain(const Receipt &r, const ReceiptRow &row)
 {
     const Figures &f = r.figures;
@@ -135,16 +126,16 @@ std::string explain(const Receipt &r, const ReceiptRow &row)
     switch (row.item) {
     case Item::PositionBasic:
         t.count(f.basicPoints, "punto", "puntos") << " × ";
-        t.number(0.675);
+        t.number(detail::kPointValue);
         break;
     case Item::HoursBasic:
         t.count(f.hours, "hora", "horas") << " × ";
-        t.number(medio ? 64.7 : 86.9) << " puntos × ";
-        t.number(0.675);
+        t.number(medio ? detail::kMedioHourPoints : detail::kSuperiorHourPoints) << " puntos × ";
+        t.number(detail::kPointValue);
         break;
     case Item::Complement:
         t.count(f.complementPoints, "punto", "puntos") << " × ";
-        t.number(0.675);
+        t.number(detail::kPointValue);
         break;
     case Item::FullDay:
     case Item::ExtendedDay: {
@@ -155,18 +146,18 @@ std::string explain(const Receipt &r, const ReceiptRow &row)
         if (other != 0)
             t << (fullDay ? " de jornada completa" : " de prol. de jornada");
         t << " × ";
-        t.number(0.825);
+        t.number(detail::kDayPointValue);
         // Both 052 rows show the sum of the two kinds.
         if (other != 0) {
             t << " + ";
             t.count(other, "punto", "puntos") << (fullDay ? " de prol. de jornada" : " de jornada completa") << " × ";
-            t.number(0.825);
+            t.number(detail::kDayPointValue);
         }
         break;
     }
     case Item::Tardif:
         t.money(f.tardifPoints) << (f.tardifPoints == Money::whole(1) ? " punto × " : " puntos × ");
-        t.number(0.675);
+        t.number(detail::kPointValue);
         break;
     case Item::Seniority:
     case Item::Zone: {
@@ -193,7 +184,7 @@ std::string explain(const Receipt &r, const ReceiptRow &row)
             t.count(f.decreeHours, "hora", "horas") << " con código 06, tope de " << (medio ? "30" : "15") << " horas";
         } else {
             t.count(f.decreeHours, "hora", "horas") << " con código 06 × ";
-            t.number(9.4);
+            t.number(detail::kDecreeHourValue);
         }
         break;
     case Item::DecreeProduct:
@@ -211,7 +202,8 @@ std::string explain(const Receipt &r, const ReceiptRow &row)
         }
         const double hours = incentive ? f.incentiveHours : f.code113Hours;
         t.count(hours, "hora", "horas") << (incentive ? " con incentivo × " : " con código 113 × ");
-        t.number(incentive ? (medio ? 7.33 : 9.166) : (medio ? 6.66 : 8.333));
+        t.number(incentive ? (medio ? detail::kIncentiveHourMedio : detail::kIncentiveHourSuperior)
+                           : (medio ? detail::kCode113HourMedio : detail::kCode113HourSuperior));
         if (incentive ? f.incentiveCapped : f.code113Capped) {
             t << " = ";
             t.number(incentive ? f.incentiveProduct : f.code113Product) << ", tope";
@@ -226,17 +218,17 @@ std::string explain(const Receipt &r, const ReceiptRow &row)
         t << "mínimo 1290" << kMinus << "(";
         t.money(f.minimumBase) << " de haberes" << kMinus;
         t.number(f.deductionEstimate) << " de descuentos estimados: ";
-        t.number(19.6) << " % de ";
+        t.number(detail::kDeductionEstimate * 100) << " % de ";
         t.money(f.estimateBase) << ")";
         break;
     case Item::Transport:
         t.count(f.km, "km", "km") << " × ";
-        if (std::isnan(row.exact)) {
-            t.number(0.13472) << " × 4 = ";
+        if (f.transportCapped) {
+            t.number(detail::kKmCapFactor) << " × 4 = ";
             t.number(f.transportCapTest) << ", desde ";
-            t.number(161.8) << " se paga el tope";
+            t.number(detail::kKmCap) << " se paga el tope";
         } else {
-            t.number(0.195344) << " × 4";
+            t.number(detail::kKmValue) << " × 4";
         }
         break;
     case Item::Children:
@@ -262,7 +254,7 @@ std::string explain(const Receipt &r, const ReceiptRow &row)
         t.money(f.productivityAmount) << " (código 188)";
         break;
     case Item::UnionDues:
-        t.number(2) << " % de ";
+        t.number(detail::deductionRate(Item::UnionDues) * 100) << " % de ";
         t.money(f.unionBase) << " (base de aportes ";
         t.money(f.contributionBase) << " + incentivo ";
         t.money(f.incentiveAmount) << ")";
@@ -273,10 +265,7 @@ std::string explain(const Receipt &r, const ReceiptRow &row)
     case Item::Law4035:
     case Item::CompensationFund:
     case Item::Insurance:
-        for (const DeductionRate &d : kDeductionRates)
-            if (d.item == row.item)
-                t.number(d.percent);
-        t << " % de ";
+        t.number(detail::deductionRate(row.item) * 100) << " % de ";
         t.money(f.contributionBase) << " (base de aportes)";
         break;
     }

@@ -10,14 +10,14 @@ bool hoursItems(RunContext &ctx)
     const bool medio = ctx.in.category == Category::HsMedio;
     const Field field = medio ? Field::numerohorasmed : Field::numerohorassup;
     const std::string &text = medio ? ctx.in.numerohorasmed : ctx.in.numerohorassup;
-    const double pointsPerHour = medio ? 64.7 : 86.9;
+    const double pointsPerHour = medio ? kMedioHourPoints : kSuperiorHourPoints;
 
     Figures &a = ctx.a;
     if (!ctx.readDouble(field, text, a.hours))
         return false;
     const double points = a.hours * pointsPerHour;
     a.hourPoints = points;
-    const double exact = points * 0.675;
+    const double exact = points * kPointValue;
     if (!ctx.put(Money::fromDouble(exact), field, ctx.a.basicAmount))
         return false;
     ctx.noteSource(field, ctx.a.basicAmount);

@@ -42,13 +42,13 @@ bool incentiveAmounts(RunContext &ctx)
     if (!ctx.readDouble(Field::numhorasincen, in.numhorasincen, a.incentiveHours))
         return false;
     const double incentiveHours = a.incentiveHours;
-    if (incentiveHours > 0 && !cappedHours(ctx, Field::numhorasincen, incentiveHours, medio ? 7.33 : 9.166, 220,
+    if (incentiveHours > 0 && !cappedHours(ctx, Field::numhorasincen, incentiveHours, medio ? kIncentiveHourMedio : kIncentiveHourSuperior, 220,
                                            a.incentiveAmount, a.incentiveProduct, a.incentiveCapped))
         return false;
     ctx.details.incentive = incentiveHours >= detailCap ? (medio ? "30" : "24") : std::string_view(in.numhorasincen);
 
     if (!ctx.readDouble(Field::numhorascod113, in.numhorascod113, a.code113Hours) ||
-        !cappedHours(ctx, Field::numhorascod113, a.code113Hours, medio ? 6.66 : 8.333, 200, a.code113Amount,
+        !cappedHours(ctx, Field::numhorascod113, a.code113Hours, medio ? kCode113HourMedio : kCode113HourSuperior, 200, a.code113Amount,
                      a.code113Product, a.code113Capped))
         return false;
     ctx.noteSource(Field::numhorascod113, a.code113Amount);
@@ -67,10 +67,12 @@ bool nationalItems(RunContext &ctx)
     ctx.append(kCode113Row, ctx.details.code113, a.code113Amount, hours && !a.code113Capped ? a.code113Product : kNone);
 
     Money &s = a.productivityBase;
-    if (!ctx.sum(s, a.jornadaSum, a.basicAmount, a.complementAmount, a.tardifAmount, a.seniorityAmount, a.zoneAmount) ||
-        !ctx.put(Money::fromDouble(s.toDouble() * 0.07), a.productivityAmount))
+    if (!ctx.sum(s, a.jornadaSum, a.basicAmount, a.complementAmount, a.tardifAmount, a.seniorityAmount, a.zoneAmount))
         return false;
-    ctx.append(kProductivityRow, "7.0", a.productivityAmount, s.toDouble() * 0.07);
+    const double productivityExact = s.toDouble() * 0.07;
+    if (!ctx.put(Money::fromDouble(productivityExact), a.productivityAmount))
+        return false;
+    ctx.append(kProductivityRow, "7.0", a.productivityAmount, productivityExact);
 
     if (!ctx.readDouble(Field::dinasist, ctx.in.dinasist, a.absenceDays))
         return false;
@@ -103,7 +105,7 @@ bool nationalItems(RunContext &ctx)
         !ctx.sum(minimumBase, a.jornadaSum, a.basicAmount, a.complementAmount, a.seniorityAmount, a.tardifAmount,
                  a.productivityAmount, a.incentiveAmount, a.code113Amount))
         return false;
-    a.deductionEstimate = estimateBase.toDouble() * 0.196;
+    a.deductionEstimate = estimateBase.toDouble() * kDeductionEstimate;
     const double n = minimumBase.toDouble() - a.deductionEstimate;
     a.minimumN = n;
     if (n < 1290) {

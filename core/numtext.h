@@ -29,7 +29,8 @@ ParseStatus parseMoney(std::string_view text, std::string_view decimalSeparator,
 
 // Default text form of a double: at most 15 significant digits, no trailing
 // zeros, no group separator, the given decimal separator. Negative zero reads "0".
-// More digits (17 at most) show a binary value as it really is.
+// More digits (up to 30, which kMaxDoubleText holds) show a binary value
+// as it really is.
 std::string formatDouble(double value, std::string_view decimalSeparator, int significantDigits = 15);
 // The same written at out, which has room for kMaxDoubleText bytes plus the
 // separator (k15DigitText with the default 15 digits); returns the length.

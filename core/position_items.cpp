@@ -8,8 +8,6 @@ namespace pagarel::detail
 
 namespace
 {
-constexpr double kPointValue = 0.675;
-constexpr double kDayPointValue = 0.825;
 } // namespace
 
 bool positionItems(RunContext &ctx, const SelectedCargo &cargo)

@@ -4,8 +4,6 @@
 #include "payinput.h"
 #include "short_text.h"
 
-#include <algorithm>
-#include <array>
 #include <cstdint>
 #include <limits>
 #include <new>
@@ -187,6 +185,7 @@ struct Figures {
     // Allowances.
     std::int16_t km = 0;
     double transportCapTest = 0; // km × 0.13472 × 4, compared with 161.8
+    bool transportCapped = false; // the fixed top was paid
     double transportProduct = 0; // km × 0.195344 × 4
     Money familyAllowanceBase;
     int childRate = 0;
@@ -229,16 +228,11 @@ struct Receipt {
     Figures figures;
 
     // The decimal separator the run wrote its numbers with.
-    std::string_view decimalSeparator() const noexcept { return {separator_.data(), separatorSize_}; }
-    void setDecimalSeparator(std::string_view sep) noexcept
-    {
-        separatorSize_ = std::min(sep.size(), separator_.size());
-        sep.copy(separator_.data(), separatorSize_);
-    }
+    std::string_view decimalSeparator() const noexcept { return separator_.view(); }
+    void setDecimalSeparator(std::string_view sep) { separator_.assign(sep); }
 
 private:
-    std::array<char, 8> separator_{','};
-    std::size_t separatorSize_ = 1;
+    ShortText<8> separator_{std::string_view(",")};
 };
 
 } // namespace pagarel

@@ -5,6 +5,7 @@
 #include "money_text.h"
 #include "numtext.h"
 #include "paycalculator.h"
+#include "rates.h"
 
 #include <cstdint>
 #include <limits>

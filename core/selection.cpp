@@ -4,23 +4,6 @@
 namespace pagarel
 {
 
-SelectedCargo selectionAfterTyping(std::string code)
-{
-    SelectedCargo s;
-    s.row = s.codeRow = PositionCatalogue::findByCode(code);
-    s.codeText = std::move(code);
-    if (s.row) {
-        const CargoRecord &r = PositionCatalogue::rowAt(*s.row);
-        s.nameText = r.name;
-        s.basicText = r.basicPoints;
-        s.complementText = r.complementPoints;
-        s.extendedDayText = r.extendedDayPoints;
-        s.fullDayText = r.fullDayPoints;
-        s.tardifText = r.tardifPoints;
-    }
-    return s;
-}
-
 void selectionAfterTyping(std::string_view code, SelectedCargo &out)
 {
     out.row = out.codeRow = PositionCatalogue::findByCode(code);
@@ -33,6 +16,13 @@ void selectionAfterTyping(std::string_view code, SelectedCargo &out)
     out.extendedDayText.assign(text(&CargoRecord::extendedDayPoints));
     out.fullDayText.assign(text(&CargoRecord::fullDayPoints));
     out.tardifText.assign(text(&CargoRecord::tardifPoints));
+}
+
+SelectedCargo selectionAfterTyping(std::string code)
+{
+    SelectedCargo s;
+    selectionAfterTyping(code, s);
+    return s;
 }
 
 } // namespace pagarel

@@ -55,8 +55,6 @@ public:
     void assign(std::string_view s)
     {
         if (s.size() <= N) {
-            if (long_) [[unlikely]]
-                dropLong();
             // Most receipt texts are a few bytes: a plain loop beats a call.
             if (s.size() <= 8) {
                 for (std::size_t i = 0; i < s.size(); ++i)
@@ -65,6 +63,9 @@ public:
                 std::memcpy(buf_, s.data(), s.size());
             }
             size_ = static_cast<std::uint8_t>(s.size());
+            // Only now: s may lie in the old long text.
+            if (long_) [[unlikely]]
+                dropLong();
         } else if (long_) {
             long_->assign(s);
         } else {
