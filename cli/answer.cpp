@@ -135,7 +135,9 @@ bool needsNoEscape(std::string_view s)
     return std::none_of(s.begin(), s.end(), [](char c) { return kNeedsEscape[static_cast<unsigned char>(c)]; });
 }
 
-void writeReceipt(Out &out, const Receipt &r, bool explanations)
+} // namespace
+
+void writeReceiptJson(OutBuffer &out, const Receipt &r, bool explanations)
 {
     // Amount texts are "$", digits, a sign and the separator: plain unless
     // the separator itself would need escaping.
@@ -147,6 +149,8 @@ void writeReceipt(Out &out, const Receipt &r, bool explanations)
         std::array<std::string, 3> totals;
     };
     std::optional<Formulas> f; // only when asked for: a plain answer builds no text
+    if (explanations)
+        f.emplace();
     std::size_t bound = 400 + escapedBound(r.numcargo.size()) + escapedBound(r.punbasicos.size()) +
                         escapedBound(r.carsel.size()) + escapedBound(r.docente.size()) + escapedBound(r.Text10.size()) +
                         3 * escapedBound(32);
@@ -155,16 +159,12 @@ void writeReceipt(Out &out, const Receipt &r, bool explanations)
         const ReceiptRow &row = r.rows[static_cast<std::size_t>(i)];
         bound += 120 + row.code.size() + row.conceptText.size() + escapedBound(row.detail.size()) +
                  escapedBound(row.amountText.size());
-        if (explanations) {
-            if (!f)
-                f.emplace();
+        if (f) {
             f->rows[static_cast<std::size_t>(i)] = explainRow(r, i);
             bound += 16 + escapedBound(f->rows[static_cast<std::size_t>(i)].size());
         }
     }
-    if (explanations) {
-        if (!f)
-            f.emplace();
+    if (f) {
         f->totals = {explainTotal(r, Total::Earnings), explainTotal(r, Total::Deductions), explainTotal(r, Total::Net)};
         for (const std::string &t : f->totals)
             bound += 32 + escapedBound(t.size());
@@ -218,13 +218,6 @@ void writeReceipt(Out &out, const Receipt &r, bool explanations)
     out.commit(p);
 }
 
-} // namespace
-
-void writeReceiptJson(OutBuffer &out, const Receipt &receipt, bool explanations)
-{
-    writeReceipt(out, receipt, explanations);
-}
-
 void writeErrorJson(OutBuffer &out, std::string_view field, std::string_view message)
 {
     char *p = out.room(64 + escapedBound(field.size()) + escapedBound(message.size()));
@@ -239,7 +232,7 @@ void writeErrorJson(OutBuffer &out, std::string_view field, std::string_view mes
 void appendReceiptJson(std::string &out, const Receipt &receipt, bool explanations)
 {
     OutBuffer b;
-    writeReceipt(b, receipt, explanations);
+    writeReceiptJson(b, receipt, explanations);
     out += b.view();
 }
 
@@ -250,11 +243,9 @@ void appendErrorJson(std::string &out, std::string_view field, std::string_view 
     out += b.view();
 }
 
-void appendJsonString(std::string &out, std::string_view s)
+void writeJsonString(OutBuffer &out, std::string_view s)
 {
-    OutBuffer b;
-    b.commit(escaped(b.room(escapedBound(s.size())), s));
-    out += b.view();
+    out.commit(escaped(out.room(escapedBound(s.size())), s));
 }
 
 } // namespace pagarel::cli

@@ -57,6 +57,6 @@ void appendReceiptJson(std::string &out, const Receipt &receipt, bool explanatio
 void appendErrorJson(std::string &out, std::string_view field, std::string_view message);
 
 // A JSON string: quoted, with quotes, backslashes and control characters escaped.
-void appendJsonString(std::string &out, std::string_view s);
+void writeJsonString(OutBuffer &out, std::string_view s);
 
 } // namespace pagarel::cli

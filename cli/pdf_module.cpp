@@ -22,11 +22,6 @@ namespace
 using pagarel::cli::PageWrite;
 using pagarel::forms::FormSet;
 
-QString qs(const std::string &s)
-{
-    return QString::fromStdString(s);
-}
-
 // The offscreen platform remarks on every window it cannot raise, and Qt on
 // a missing runtime folder; standard error is the command's, for its own
 // messages. Only errors get through.
@@ -75,8 +70,8 @@ public:
         // On the desktop "Listo" writes the position's points into the receipt
         // form's panel; the request's selection stands for it here.
         if (receipt.panelShown)
-            form.setPositionBoxes(qs(cargo.codeText), qs(cargo.basicText), qs(cargo.extendedDayText),
-                                  qs(cargo.fullDayText), qs(cargo.tardifText), qs(cargo.complementText));
+            form.setPositionBoxes(QString::fromStdString(cargo.codeText), QString::fromStdString(cargo.basicText), QString::fromStdString(cargo.extendedDayText),
+                                  QString::fromStdString(cargo.fullDayText), QString::fromStdString(cargo.tardifText), QString::fromStdString(cargo.complementText));
         form.ShowReceipt(receipt);
         const QByteArray page = form.printPagePdf();
         // No event loop runs here: hand out what the form queued (repaints of
@@ -85,7 +80,7 @@ public:
         if (page.isEmpty())
             return {EIO, "no se pudo dibujar la página"};
         const pagarel::forms::FileWrite written = pagarel::forms::writeFileAtomically(
-            qs(path), page, replace ? pagarel::forms::Replace::Yes : pagarel::forms::Replace::No);
+            QString::fromStdString(path), page, replace ? pagarel::forms::Replace::Yes : pagarel::forms::Replace::No);
         return {written.error, written.reason.toStdString()};
     }
 

@@ -31,11 +31,6 @@ void complain(const std::string &message)
     std::fprintf(stderr, "pagarel-cli: %s\n", message.c_str());
 }
 
-std::string utf8(const QString &s)
-{
-    return s.toStdString();
-}
-
 std::string folderOf(const std::string &path)
 {
     const std::size_t slash = path.rfind('/');
@@ -98,8 +93,8 @@ long countLines(int fd)
     return lines + (last != '\n' ? 1 : 0);
 }
 
-} // namespace
-
+// Whether the command line asks for pages. Read straight from argv, because
+// pages need a GUI application object, which must be the first one made.
 bool pagesRequested(int argc, char **argv)
 {
     for (int i = 1; i < argc; ++i) {
@@ -112,6 +107,8 @@ bool pagesRequested(int argc, char **argv)
     }
     return false;
 }
+
+} // namespace
 
 std::unique_ptr<QCoreApplication> createApplication(int &argc, char **argv)
 {
@@ -173,14 +170,14 @@ int PdfOutput::configure(const QCommandLineParser &parser, bool jsonl, bool cata
     replaceFiles_ = replace;
     stream_ = folder;
     if (file) {
-        filePath_ = utf8(parser.value(file_));
+        filePath_ = parser.value(file_).toStdString();
     } else {
         const QString dir = parser.value(folder_);
         if (!QDir().mkpath(dir)) {
-            complain("no se pudo crear la carpeta «" + utf8(dir) + "»");
+            complain("no se pudo crear la carpeta «" + dir.toStdString() + "»");
             return kPageNotWritten;
         }
-        folderPath_ = utf8(dir);
+        folderPath_ = dir.toStdString();
         if (folderPath_.back() != '/')
             folderPath_.push_back('/');
     }
@@ -190,11 +187,10 @@ int PdfOutput::configure(const QCommandLineParser &parser, bool jsonl, bool cata
 
 void PdfOutput::setInput(int fd)
 {
-    if (!stream_)
+    // Counting the lines reads the input once more: only for a person watching.
+    if (!stream_ || ::isatty(STDERR_FILENO) != 1)
         return;
     progress_.emplace(countLines(fd));
-    if (!progress_->shown())
-        progress_.reset();
 }
 
 void PdfOutput::addPage(const Receipt &receipt, const SelectedCargo &cargo, OutBuffer &out, bool asJson)
@@ -208,24 +204,25 @@ void PdfOutput::addPage(const Receipt &receipt, const SelectedCargo &cargo, OutB
     else
         ++failures_;
 
-    std::string reason = written.reason;
-    if (written.error == EEXIST)
-        reason += "; --sobrescribir lo reemplaza";
+    std::string failure;
+    if (written.error != 0) {
+        failure = "no se escribió «" + path + "»: " + written.reason;
+        if (written.error == EEXIST)
+            failure += "; --sobrescribir lo reemplaza";
+    }
     if (asJson && out.size() > 0 && out.view().back() == '}') {
         out.commit(out.data() + out.size() - 1); // the answer's closing brace comes back after "pdf"
-        std::string more;
         if (written.error == 0) {
-            more = ",\"pdf\":";
-            appendJsonString(more, path);
+            out.append(",\"pdf\":");
+            writeJsonString(out, path);
         } else {
-            more = ",\"pdf\":null,\"pdfError\":";
-            appendJsonString(more, "no se escribió «" + path + "»: " + reason);
+            out.append(",\"pdf\":null,\"pdfError\":");
+            writeJsonString(out, failure);
         }
-        more.push_back('}');
-        out.append(more);
+        out.push('}');
     }
     if (written.error != 0 && !stream_)
-        complain("no se escribió «" + path + "»: " + reason);
+        complain(failure);
 }
 
 int PdfOutput::finish(int status)

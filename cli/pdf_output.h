@@ -27,10 +27,6 @@ class PdfModule;
 // Exit status of a run whose requests were all read but some page was not written.
 inline constexpr int kPageNotWritten = 3;
 
-// Whether the command line asks for pages. Read straight from argv, because
-// pages need a GUI application object, which must be the first one made.
-bool pagesRequested(int argc, char **argv);
-
 // The run's application object: a plain QCoreApplication, or the PDF module's
 // offscreen QApplication when pages are asked for. nullptr (with a message on
 // standard error) when the module cannot be loaded.
@@ -45,7 +41,6 @@ public:
     // After parsing: checks how the options combine and prepares the folder.
     // 0, or the exit status after a message on standard error.
     int configure(const QCommandLineParser &parser, bool jsonl, bool catalogue);
-    bool active() const { return module_ != nullptr; }
 
     // The input, to count its lines for the time left.
     void setInput(int fd);
@@ -63,8 +58,6 @@ public:
 
     // The exit status: status, or kPageNotWritten when that was 0 and a page failed.
     int finish(int status);
-
-    long pagesWritten() const { return pages_; }
 
 private:
     QCommandLineOption file_;

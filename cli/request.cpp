@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 namespace pagarel::cli
 {
@@ -252,7 +253,7 @@ constexpr std::array<std::string_view, kTopCount> kTopNames = {
 
 // The key's place in kTopNames, or -1. By length first: at most three
 // candidates share one.
-int topKey(std::string_view k)
+constexpr int topKey(std::string_view k)
 {
     const auto is = [&](Top t) { return k == kTopNames[t] ? static_cast<int>(t) : -2; };
     int r = -2;
@@ -318,6 +319,18 @@ constexpr std::array<std::string_view, kCargoCount> kCargoNames = {
     "cargox", "codcargo", "codeRow", "compbas", "jorcom", "proljor", "punbas", "row", "tardif",
 };
 
+// The names are ASCII, where byte order is UTF-16 order; Keys relies on it.
+static_assert(std::is_sorted(kTopNames.begin(), kTopNames.end()) &&
+              std::is_sorted(kCargoNames.begin(), kCargoNames.end()));
+constexpr bool everyTopKeyIsFound()
+{
+    for (std::size_t i = 0; i < kTopNames.size(); ++i)
+        if (topKey(kTopNames[i]) != static_cast<int>(i))
+            return false;
+    return true;
+}
+static_assert(everyTopKeyIsFound(), "topKey must find every name of kTopNames");
+
 int cargoKey(std::string_view k)
 {
     for (std::size_t i = 0; i < kCargoNames.size(); ++i)
@@ -373,30 +386,14 @@ constexpr std::array<TopField, kTopCount> kTopFields = {
     kSpecial /* zona */,
 };
 
-// The forms as they stand at start-up, keeping the texts' storage.
+// The forms as they stand at start-up. Assigning keeps the texts' storage.
 void startUpState(Request &r, const LocaleInfo &systemLocale)
 {
+    static const PayInput kStartInput;
+    static const SelectedCargo kStartCargo;
     r.locale = &systemLocale;
-    PayInput &in = r.input;
-    in.category = Category::None;
-    for (std::string *zero : {&in.numerohorasmed, &in.numerohorassup, &in.numhorascod06, &in.numhorasincen,
-                              &in.numhorascod113, &in.cantkm, &in.cantidadhijos, &in.cantidadhijosdisc, &in.dinasist})
-        zero->assign(1, '0');
-    in.seniorityBracket = 0;
-    in.seniorityPercent = 0;
-    in.porcantig.assign("0 %");
-    in.zona = -1;
-    in.opincentivo = true;
-    in.transporte = in.hijos = in.hijosdisc = in.conyuge = false;
-    in.Iosper = in.Osplad = in.APORTEJUB = in.Ley4035 = in.VELDOR = in.cajacomp = in.Seguro3011 = false;
-    in.Docente.clear();
-    SelectedCargo &c = r.cargo;
-    c.row.reset();
-    c.codeRow.reset();
-    c.codeText.assign(1, '0');
-    for (std::string *empty :
-         {&c.nameText, &c.basicText, &c.complementText, &c.extendedDayText, &c.fullDayText, &c.tardifText})
-        empty->clear();
+    r.input = kStartInput;
+    r.cargo = kStartCargo;
 }
 
 bool parseCargo(element v, SelectedCargo &out, std::string &error)
@@ -419,12 +416,7 @@ bool parseCargo(element v, SelectedCargo &out, std::string &error)
         selectionAfterTyping(code, out);
         return true;
     }
-    out.row.reset();
-    out.codeRow.reset();
-    out.codeText.assign(1, '0');
-    for (std::string *empty :
-         {&out.nameText, &out.basicText, &out.complementText, &out.extendedDayText, &out.fullDayText, &out.tardifText})
-        empty->clear();
+    // The rest starts from the form at start-up, which parse() has set.
     std::string *const texts[kCargoCount] = {&out.nameText,       &out.codeText,    nullptr,
                                              &out.complementText, &out.fullDayText, &out.extendedDayText,
                                              &out.basicText,      nullptr,          &out.tardifText};
@@ -461,11 +453,6 @@ struct RequestParser::Impl {
 
 RequestParser::RequestParser(const QLocale &systemLocale) : impl_(std::make_unique<Impl>(systemLocale)) {}
 RequestParser::~RequestParser() = default;
-
-const LocaleInfo &RequestParser::systemLocale() const
-{
-    return impl_->locales.system();
-}
 
 bool RequestParser::parse(std::string_view json, Request &out, std::string &error)
 {
@@ -528,11 +515,9 @@ bool RequestParser::parse(std::string_view json, Request &out, std::string &erro
             ok = readInt(v, name, 0, 12, in.seniorityBracket, error);
             if (ok) {
                 const int bracket = in.seniorityBracket;
-                static constexpr std::string_view kTexts[13] = {"0 %",   "0 %",   "10 %", "15 %", "30 %",
-                                                                "40 %",  "50 %",  "60 %", "70 %", "80 %",
-                                                                "100 %", "110 %", "120 %"};
                 in.seniorityPercent = bracket == 0 ? 0 : kSeniorityPercents[bracket - 1];
-                in.porcantig.assign(kTexts[bracket]); // as the bracket option writes it
+                // As the bracket option writes it.
+                in.porcantig.assign(std::to_string(in.seniorityPercent)).append(" %");
             }
             break;
         case kZona:

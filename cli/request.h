@@ -41,8 +41,6 @@ public:
     // does not matter). out keeps its texts' storage from one request to the next.
     bool parse(std::string_view json, Request &out, std::string &error);
 
-    const LocaleInfo &systemLocale() const;
-
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
