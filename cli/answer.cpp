@@ -112,7 +112,8 @@ struct RowJson {
 
 const RowJson &rowJson(const ReceiptRow &row)
 {
-    static std::array<RowJson, 64> cache;
+    // Per thread: answers may be written from more than one.
+    thread_local std::array<RowJson, 64> cache;
     std::size_t slot = 2 * static_cast<std::size_t>(row.item) % cache.size();
     if (cache[slot].conceptText && cache[slot].conceptText != row.conceptText.data())
         ++slot;

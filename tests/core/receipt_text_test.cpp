@@ -93,9 +93,14 @@ TEST(ReceiptText, ExplanationsStandUnderTheirRowsAndTotals)
             EXPECT_EQ(next.find_first_not_of(' '), next.size() - expected.size()); // indented, nothing else
             ++i;
             ++row;
+        } else if (explained[i].find("Total Haberes") != std::string::npos ||
+                   explained[i].find("Total descuentos") != std::string::npos ||
+                   explained[i].find("Liquido a pagar") != std::string::npos) {
+            ++i; // the total's explanation, checked below
         }
     }
     EXPECT_EQ(row, r.rowIndex);
+    EXPECT_EQ(rest, plain);
     const auto at = [&](const char *caption) {
         for (std::size_t i = 0; i < explained.size(); ++i)
             if (explained[i].find(caption) != std::string::npos)
