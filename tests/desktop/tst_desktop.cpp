@@ -25,8 +25,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
-#include <QStyle>
-#include <QStyleOptionSlider>
 #include <QTest>
 #include <QWindow>
 
@@ -90,21 +88,6 @@ QMargins frameExtents(QWidget *window)
     if (v.size() != 4)
         return {};
     return {v[0].trimmed().toInt(), v[2].trimmed().toInt(), v[1].trimmed().toInt(), v[3].trimmed().toInt()};
-}
-
-QRect thumbOf(QScrollBar *bar)
-{
-    QStyleOptionSlider opt;
-    opt.initFrom(bar);
-    opt.subControls = QStyle::SC_All;
-    opt.orientation = bar->orientation();
-    opt.minimum = bar->minimum();
-    opt.maximum = bar->maximum();
-    opt.sliderPosition = bar->sliderPosition();
-    opt.sliderValue = bar->value();
-    opt.singleStep = bar->singleStep();
-    opt.pageStep = bar->pageStep();
-    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, bar);
 }
 
 // Counts the wheel events the window system delivers to a widget or its children.
@@ -404,7 +387,7 @@ private slots:
         auto *bar = control<QScrollBar>(h, "movedor");
         QCOMPARE(bar->value(), 100);
         QCOMPARE(h.frameHeightTwips(), qint64(12000));
-        const QPoint grab = bar->mapToGlobal(thumbOf(bar).center());
+        const QPoint grab = bar->mapToGlobal(fx::thumbOf(bar).center());
         QVERIFY(xdotool(at(grab) << QStringLiteral("mousedown") << QStringLiteral("1")));
         QTRY_VERIFY(bar->isSliderDown());
         int last = bar->sliderPosition();

@@ -21,8 +21,6 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QStyle>
-#include <QStyleOptionSlider>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -656,22 +654,6 @@ private slots:
         QCOMPARE(control(QStringLiteral("Text3"))->pos(), QPoint(px(120), px(360)));
     }
 
-    // The thumb of the scroll bar, where a person grabs it.
-    static QRect thumbOf(QScrollBar *bar)
-    {
-        QStyleOptionSlider opt;
-        opt.initFrom(bar);
-        opt.subControls = QStyle::SC_All;
-        opt.orientation = bar->orientation();
-        opt.minimum = bar->minimum();
-        opt.maximum = bar->maximum();
-        opt.sliderPosition = bar->sliderPosition();
-        opt.sliderValue = bar->value();
-        opt.singleStep = bar->singleStep();
-        opt.pageStep = bar->pageStep();
-        return bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, bar);
-    }
-
     // One drag of the thumb is one change, raised when the thumb is let go,
     // as one click on an arrow or the track is.
     void thumbDragIsOneChange_data()
@@ -688,7 +670,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(form_));
         auto *bar = control<QScrollBar>(QStringLiteral("movedor"));
         QCOMPARE(bar->value(), 100);
-        const QPoint grab = thumbOf(bar).center();
+        const QPoint grab = fx::thumbOf(bar).center();
         QTest::mousePress(bar, Qt::LeftButton, {}, grab);
         for (int step = 1; step <= pixels; step += 7)
             QTest::mouseMove(bar, grab + QPoint(0, step));
