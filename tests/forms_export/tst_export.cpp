@@ -15,6 +15,7 @@
 #include "receipt_fixtures.h"
 #include "receipt_text.h"
 #include "form_controls.h"
+#include "pdf_pages.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -32,7 +33,6 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStandardPaths>
@@ -87,17 +87,6 @@ void writeFile(const QString &path, const QByteArray &bytes)
 QStringList leftovers(const QString &folder)
 {
     return QDir(folder).entryList({QStringLiteral(".pagarel-*")}, QDir::Files | QDir::Hidden);
-}
-
-QImage pageImage(const QString &pdf)
-{
-    const QString base = pdf + QStringLiteral("-page");
-    QProcess p;
-    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-png"),
-                                         QStringLiteral("-singlefile"), pdf, base});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return {};
-    return QImage(base + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
 }
 
 // Root is not stopped by a folder's permissions; for the length of this
@@ -461,8 +450,9 @@ private slots:
     {
         QTest::keyClick(control(QStringLiteral("Volver")), Qt::Key_P, Qt::ControlModifier);
         QTest::keyClick(control(QStringLiteral("Volver")), Qt::Key_S, Qt::ControlModifier);
-        const QImage printed = pageImage(dir_.filePath(QStringLiteral("print-1.pdf")));
-        const QImage saved = pageImage(lastSaved_);
+        const QString printedPdf = dir_.filePath(QStringLiteral("print-1.pdf"));
+        const QImage printed = fx::pageImage(printedPdf, printedPdf + QStringLiteral("-page"));
+        const QImage saved = fx::pageImage(lastSaved_, lastSaved_ + QStringLiteral("-page"));
         QVERIFY(!printed.isNull());
         QCOMPARE(saved.size(), printed.size());
         QVERIFY2(saved == printed, "the same drawing on the same sheet");
