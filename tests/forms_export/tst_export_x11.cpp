@@ -1,7 +1,7 @@
 // The receipt form's context menu and shortcuts under a real X server with a
-// window manager (Xvfb and openbox, started and stopped here), driven by real
-// input: xdotool moves the pointer and presses keys through the server, so
-// the right click, the menu key and Ctrl+C reach the program as a user's do.
+// window manager (Xvfb and openbox, the desktop tests' XSession), driven by
+// real input: xdotool moves the pointer and presses keys through the server,
+// so the right click, the menu key and Ctrl+C reach the program as a user's do.
 // A picture of the open menu is kept for people to look at.
 
 #include "appearance.h"
@@ -12,6 +12,7 @@
 #include "receipt_fixtures.h"
 #include "receipt_text.h"
 #include "form_controls.h"
+#include "xsession.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -30,16 +31,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <string>
-#include <sys/wait.h>
-#include <unistd.h>
-#include <vector>
-
 #include <memory>
+#include <string>
 
 using pagarel::forms::FormSet;
 using pagarel::forms::Haberes;
@@ -52,94 +45,6 @@ bool onPath(const char *program)
 {
     return QStandardPaths::findExecutable(QString::fromLatin1(program)).size() > 0;
 }
-
-pid_t spawn(const std::vector<std::string> &argv, int keepFd = -1)
-{
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        // Quiet, and in a process group of its own.
-        ::setpgid(0, 0);
-        if (std::FILE *null = std::fopen("/dev/null", "w")) {
-            ::dup2(::fileno(null), 1);
-            ::dup2(::fileno(null), 2);
-        }
-        for (int fd = 3; fd < 256; ++fd)
-            if (fd != keepFd)
-                ::close(fd);
-        std::vector<char *> args;
-        for (const std::string &a : argv)
-            args.push_back(const_cast<char *>(a.c_str()));
-        args.push_back(nullptr);
-        ::execvp(args[0], args.data());
-        ::_exit(127);
-    }
-    return pid;
-}
-
-void stop(pid_t pid)
-{
-    if (pid <= 0)
-        return;
-    ::kill(pid, SIGTERM);
-    for (int i = 0; i < 50; ++i) {
-        if (::waitpid(pid, nullptr, WNOHANG) == pid)
-            return;
-        ::usleep(100000);
-    }
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
-}
-
-// An X server of the test's own, with openbox managing its windows.
-class Desktop
-{
-public:
-    ~Desktop()
-    {
-        stop(openbox_);
-        stop(xvfb_);
-    }
-
-    // Empty on success, otherwise why there is no desktop.
-    QString start(const QString &scratch)
-    {
-        for (const char *tool : {"Xvfb", "openbox", "xdotool"})
-            if (!onPath(tool))
-                return QStringLiteral("%1 is not installed (./dev installs it)").arg(QLatin1String(tool));
-        int fds[2];
-        if (::pipe(fds) != 0)
-            return QStringLiteral("no pipe");
-        xvfb_ = spawn(
-            {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1920x1200x24", "-nolisten", "tcp"}, fds[1]);
-        ::close(fds[1]);
-        char buf[32] = {};
-        ssize_t n = 0;
-        for (ssize_t r; (r = ::read(fds[0], buf + n, sizeof buf - 1 - std::size_t(n))) > 0;) {
-            n += r;
-            if (std::memchr(buf, '\n', std::size_t(n)))
-                break;
-        }
-        ::close(fds[0]);
-        if (n <= 0)
-            return QStringLiteral("Xvfb did not start");
-        display_ = QStringLiteral(":%1").arg(QString::fromLatin1(buf).trimmed());
-        qputenv("DISPLAY", display_.toLatin1());
-
-        // openbox runs its start-up command once it manages the screen.
-        const QString ready = QDir(scratch).filePath(QStringLiteral("openbox-ready"));
-        openbox_ = spawn({"openbox", "--sm-disable", "--startup", "touch " + ready.toStdString()});
-        for (int i = 0; i < 100 && !QFile::exists(ready); ++i)
-            ::usleep(100000);
-        if (!QFile::exists(ready))
-            return QStringLiteral("openbox did not start");
-        return {};
-    }
-
-private:
-    pid_t xvfb_ = -1;
-    pid_t openbox_ = -1;
-    QString display_;
-};
 
 QString skipReason;
 
@@ -358,17 +263,26 @@ int main(int argc, char **argv)
     QLocale::setDefault(QLocale(QStringLiteral("es_AR")));
     QTemporaryDir scratch;
     qputenv("XDG_RUNTIME_DIR", scratch.path().toLocal8Bit());
-    Desktop desktop;
-    skipReason = desktop.start(scratch.path());
-    if (skipReason.isEmpty()) {
-        qputenv("QT_QPA_PLATFORM", "xcb");
-    } else {
+    // The desktop first: QApplication connects to the display it names. The
+    // screen is wide enough for the entry form to stand beside the receipt.
+    pagarel::test::XSession desktop;
+    std::string why;
+    if (!onPath("xdotool"))
+        skipReason = QStringLiteral("xdotool is not installed (./dev installs it)");
+    else if (!desktop.start(PAGAREL_OPENBOX_RC, &why, 1920, 1200))
+        skipReason =
+            QStringLiteral("no X server with a window manager could start here: ") + QString::fromStdString(why);
+    if (!skipReason.isEmpty()) {
         qputenv("QT_QPA_PLATFORM", "offscreen"); // only to say why the tests skip
         qunsetenv("DISPLAY");
     }
-    QApplication app(argc, argv);
-    TestExportX11 test;
-    return QTest::qExec(&test, argc, argv);
+    int status = 0;
+    {
+        QApplication app(argc, argv);
+        TestExportX11 test;
+        status = QTest::qExec(&test, argc, argv);
+    }
+    return status;
 }
 
 #include "tst_export_x11.moc"
