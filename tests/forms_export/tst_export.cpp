@@ -13,8 +13,8 @@
 #include "ingreso.h"
 #include "qtspanish.h"
 #include "receipt_fixtures.h"
-#include "receipt_text.h"
 #include "form_controls.h"
+#include "receipt_menu.h"
 #include "pdf_pages.h"
 
 #include <QAbstractButton>
@@ -31,8 +31,6 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPageLayout>
-#include <QPageSize>
-#include <QPrinter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStandardPaths>
@@ -59,17 +57,6 @@ namespace
 
 const QStringList kMenuTexts = {QStringLiteral("Imprimir"), QStringLiteral("Guardar como PDF…"),
                                 QStringLiteral("Copiar como texto")};
-
-QMenu *openPopup()
-{
-    return qobject_cast<QMenu *>(QApplication::activePopupWidget());
-}
-
-void closePopups()
-{
-    while (QWidget *popup = QApplication::activePopupWidget())
-        popup->close();
-}
 
 QByteArray contents(const QString &path)
 {
@@ -177,13 +164,7 @@ private:
     void useFileHooks()
     {
         Haberes::PrintHooks hooks;
-        hooks.defaultPrinter = [this]() {
-            auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-            printer->setOutputFormat(QPrinter::PdfFormat);
-            printer->setPageSize(QPageSize(QPageSize::A4));
-            printer->setOutputFileName(dir_.filePath(QStringLiteral("print-%1.pdf").arg(++prints_)));
-            return printer;
-        };
+        hooks.defaultPrinter = fx::numberedPdfPrinter(dir_.path(), prints_);
         hooks.askPdfPath = [this](QWidget *, const QString &) {
             lastSaved_ = dir_.filePath(QStringLiteral("saved-%1.pdf").arg(++asked_));
             return lastSaved_;
@@ -202,13 +183,6 @@ private:
     {
         form_->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form_));
-    }
-
-    QString receiptAsText() const
-    {
-        pagarel::Receipt r = receipt_;
-        r.Text10 = control<QLineEdit>(QStringLiteral("Text10"))->text().toStdString();
-        return QString::fromStdString(pagarel::receiptText(r));
     }
 
 private slots:
@@ -233,7 +207,7 @@ private slots:
 
     void cleanup()
     {
-        closePopups();
+        fx::closePopups();
         form_ = nullptr;
         forms_.reset();
     }
@@ -278,7 +252,7 @@ private slots:
         QVERIFY(w->isVisible());
         const QPoint local = at.isNull() ? w->rect().center() : at;
         QTest::mouseClick(w, Qt::RightButton, {}, local);
-        QMenu *menu = openPopup();
+        QMenu *menu = fx::openPopup();
         QVERIFY2(menu, "a menu came up");
         QCOMPARE(menu->objectName(), QStringLiteral("menuRecibo"));
         QStringList texts;
@@ -310,7 +284,7 @@ private slots:
     {
         auto *comment = control<QLineEdit>(QStringLiteral("Text11"));
         QTest::mouseClick(comment, Qt::RightButton, {}, QPoint(20, 20));
-        QMenu *menu = openPopup();
+        QMenu *menu = fx::openPopup();
         QVERIFY2(menu, "the text box's own menu came up");
         QVERIFY(menu->objectName() != QStringLiteral("menuRecibo"));
         QVERIFY(!control<QMenu>(QStringLiteral("menuRecibo"))->isVisible());
@@ -337,7 +311,7 @@ private slots:
         // menu event for the focus widget, at its middle.
         QContextMenuEvent event(QContextMenuEvent::Keyboard, w->rect().center(), w->mapToGlobal(w->rect().center()));
         QApplication::sendEvent(w, &event);
-        QMenu *menu = openPopup();
+        QMenu *menu = fx::openPopup();
         QVERIFY(menu);
         QCOMPARE(menu->objectName() == QStringLiteral("menuRecibo"), ours);
     }
@@ -354,7 +328,7 @@ private slots:
     {
         QFETCH(int, item);
         QTest::mouseClick(form_, Qt::RightButton, {}, QPoint(20, 500));
-        QMenu *menu = openPopup();
+        QMenu *menu = fx::openPopup();
         QVERIFY(menu);
         QAction *a = menu->actions().at(item);
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
@@ -365,13 +339,14 @@ private slots:
             QVERIFY(contents(dir_.filePath(QStringLiteral("print-1.pdf"))).startsWith("%PDF-"));
         if (item == 1)
             QVERIFY(contents(lastSaved_).startsWith("%PDF-"));
-        QCOMPARE(QGuiApplication::clipboard()->text(), item == 2 ? receiptAsText() : QStringLiteral("sentinel"));
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+                 item == 2 ? fx::receiptAsText(receipt_, *form_) : QStringLiteral("sentinel"));
     }
 
     void menuIsAccessible()
     {
         QTest::mouseClick(form_, Qt::RightButton, {}, QPoint(20, 500));
-        QMenu *menu = openPopup();
+        QMenu *menu = fx::openPopup();
         QVERIFY(menu);
         QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(menu);
         QVERIFY(iface);
@@ -412,7 +387,7 @@ private slots:
         QCOMPARE(asked_, effect == QLatin1String("save") ? 1 : 0);
         const QString clip = QGuiApplication::clipboard()->text();
         if (effect == QLatin1String("copy"))
-            QCOMPARE(clip, receiptAsText());
+            QCOMPARE(clip, fx::receiptAsText(receipt_, *form_));
         else if (effect == QLatin1String("own copy"))
             QCOMPARE(clip, QStringLiteral("Para presentar"));
         else
@@ -442,7 +417,7 @@ private slots:
         receipt_ = fx::hoursReceipt();
         showActive();
         QTest::keyClick(control(QStringLiteral("Volver")), Qt::Key_C, Qt::ControlModifier);
-        QCOMPARE(QGuiApplication::clipboard()->text(), receiptAsText());
+        QCOMPARE(QGuiApplication::clipboard()->text(), fx::receiptAsText(receipt_, *form_));
         QVERIFY(QGuiApplication::clipboard()->text().contains(QStringLiteral("Ruiz, Pablo")));
     }
 

@@ -10,8 +10,8 @@
 #include "ingreso.h"
 #include "qtspanish.h"
 #include "receipt_fixtures.h"
-#include "receipt_text.h"
 #include "form_controls.h"
+#include "receipt_menu.h"
 #include "xsession.h"
 
 #include <QAbstractButton>
@@ -23,8 +23,6 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPageSize>
-#include <QPrinter>
 #include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
@@ -56,11 +54,6 @@ bool xdotool(const QStringList &args)
     return p.waitForFinished(10000) && p.exitCode() == 0;
 }
 
-QMenu *openPopup()
-{
-    return qobject_cast<QMenu *>(QApplication::activePopupWidget());
-}
-
 } // namespace
 
 class TestExportX11 : public QObject
@@ -86,13 +79,6 @@ private:
         QVERIFY(QTest::qWaitFor([&] { return QCursor::pos() == at; }, 5000));
     }
 
-    QString receiptAsText() const
-    {
-        pagarel::Receipt r = receipt_;
-        r.Text10 = control<QLineEdit>(QStringLiteral("Text10"))->text().toStdString();
-        return QString::fromStdString(pagarel::receiptText(r));
-    }
-
 private slots:
     void initTestCase()
     {
@@ -111,13 +97,7 @@ private slots:
         receipt_ = fx::twelveRowReceipt();
         prints_ = 0;
         Haberes::PrintHooks hooks;
-        hooks.defaultPrinter = [this]() {
-            auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-            printer->setOutputFormat(QPrinter::PdfFormat);
-            printer->setPageSize(QPageSize(QPageSize::A4));
-            printer->setOutputFileName(dir_.filePath(QStringLiteral("print-%1.pdf").arg(++prints_)));
-            return printer;
-        };
+        hooks.defaultPrinter = fx::numberedPdfPrinter(dir_.path(), prints_);
         form_->setPrintHooks(hooks);
         form_->ShowReceipt(receipt_);
         QVERIFY(QTest::qWaitForWindowExposed(form_));
@@ -126,8 +106,7 @@ private slots:
 
     void cleanup()
     {
-        while (QWidget *popup = QApplication::activePopupWidget())
-            popup->close();
+        fx::closePopups();
         form_ = nullptr;
         forms_.reset();
     }
@@ -137,8 +116,8 @@ private slots:
         QWidget *frame = control(QStringLiteral("sosten"));
         pointAt(frame, QPoint(200, 140));
         QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("3")}));
-        QVERIFY(QTest::qWaitFor([] { return openPopup() != nullptr; }, 5000));
-        QMenu *menu = openPopup();
+        QVERIFY(QTest::qWaitFor([] { return fx::openPopup() != nullptr; }, 5000));
+        QMenu *menu = fx::openPopup();
         QCOMPARE(menu->objectName(), QStringLiteral("menuRecibo"));
         QVERIFY(QTest::qWaitForWindowExposed(menu));
         QStringList texts;
@@ -169,15 +148,16 @@ private slots:
         QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(item.x()), QString::number(item.y()),
                          QStringLiteral("click"), QStringLiteral("1")}));
         QVERIFY(QTest::qWaitFor([&] { return !menu->isVisible(); }, 5000));
-        QVERIFY(QTest::qWaitFor([&] { return QGuiApplication::clipboard()->text() == receiptAsText(); }, 5000));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return QGuiApplication::clipboard()->text() == fx::receiptAsText(receipt_, *form_); }, 5000));
     }
 
     void commentBoxKeepsItsOwnMenu()
     {
         pointAt(control(QStringLiteral("Text11")), QPoint(30, 30));
         QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("3")}));
-        QVERIFY(QTest::qWaitFor([] { return openPopup() != nullptr; }, 5000));
-        QVERIFY(openPopup()->objectName() != QStringLiteral("menuRecibo"));
+        QVERIFY(QTest::qWaitFor([] { return fx::openPopup() != nullptr; }, 5000));
+        QVERIFY(fx::openPopup()->objectName() != QStringLiteral("menuRecibo"));
     }
 
     void menuKeyOpensTheMenu()
@@ -185,10 +165,10 @@ private slots:
         control(QStringLiteral("Volver"))->setFocus(Qt::OtherFocusReason);
         pointAt(form_, QPoint(300, 200));
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Menu")}));
-        QVERIFY(QTest::qWaitFor([] { return openPopup() != nullptr; }, 5000));
-        QCOMPARE(openPopup()->objectName(), QStringLiteral("menuRecibo"));
+        QVERIFY(QTest::qWaitFor([] { return fx::openPopup() != nullptr; }, 5000));
+        QCOMPARE(fx::openPopup()->objectName(), QStringLiteral("menuRecibo"));
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
-        QVERIFY(QTest::qWaitFor([] { return openPopup() == nullptr; }, 5000));
+        QVERIFY(QTest::qWaitFor([] { return fx::openPopup() == nullptr; }, 5000));
     }
 
     void fileDialogLeavesTheOtherFormsUsable()
@@ -251,7 +231,8 @@ private slots:
         control(QStringLiteral("numcargo"))->setFocus(Qt::OtherFocusReason);
         QGuiApplication::clipboard()->setText(QStringLiteral("sentinel"));
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+c")}));
-        QVERIFY(QTest::qWaitFor([&] { return QGuiApplication::clipboard()->text() == receiptAsText(); }, 5000));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return QGuiApplication::clipboard()->text() == fx::receiptAsText(receipt_, *form_); }, 5000));
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+p")}));
         QVERIFY(QTest::qWaitFor([&] { return prints_ == 1; }, 5000));
         QVERIFY(QTest::qWaitFor([&] { return QFile::exists(dir_.filePath(QStringLiteral("print-1.pdf"))); }, 5000));
