@@ -177,6 +177,23 @@ private:
                         QString::number(height)});
     }
 
+    // A click on "cargo", then `code` typed by keys into the selection form's
+    // code box, which has the focus when the form opens.
+    pagarel::forms::advertencia &typeCodeOnSelection(QWidget &entry, const QString &code)
+    {
+        [&] {
+            QVERIFY(xdotool(at(control(entry, "cargo")->mapToGlobal(QPoint(10, 10)))
+                            << QStringLiteral("click") << QStringLiteral("1")));
+            QTRY_VERIFY(forms_->hasAdvertencia() && forms_->advertenciaForm().isVisible());
+            QVERIFY(QTest::qWaitForWindowActive(&forms_->advertenciaForm()));
+            auto *box = control<QLineEdit>(forms_->advertenciaForm(), "codcargo");
+            QTRY_COMPARE(QApplication::focusWidget(), box);
+            QVERIFY(xdotool({QStringLiteral("type"), code}));
+            QTRY_COMPARE(box->text(), code);
+        }();
+        return forms_->advertenciaForm();
+    }
+
 private slots:
     void initTestCase()
     {
@@ -295,15 +312,10 @@ private slots:
         QCOMPARE(entry.payInput().zona, 0);
 
         // The name list on the selection form, a position chosen by its code.
-        QVERIFY(xdotool(at(control(entry, "cargo")->mapToGlobal(QPoint(10, 10)))
-                        << QStringLiteral("click") << QStringLiteral("1")));
-        QTRY_VERIFY(forms_->hasAdvertencia() && forms_->advertenciaForm().isVisible());
-        pagarel::forms::advertencia &selection = forms_->advertenciaForm();
-        QVERIFY(QTest::qWaitForWindowActive(&selection));
+        pagarel::forms::advertencia &selection = typeCodeOnSelection(entry, QStringLiteral("734"));
+        if (QTest::currentTestFailed())
+            return;
         auto *code = control<QLineEdit>(selection, "codcargo");
-        QTRY_COMPARE(QApplication::focusWidget(), code);
-        QVERIFY(xdotool({QStringLiteral("type"), QStringLiteral("734")}));
-        QTRY_COMPARE(code->text(), QStringLiteral("734"));
         const int row = *PositionCatalogue::findByCode("734");
         auto *names = control<QComboBox>(selection, "cargox");
         QCOMPARE(names->currentIndex(), row);
@@ -333,15 +345,10 @@ private slots:
         pagarel::forms::ingreso &entry = forms_->ingresoForm();
         entry.showInFront();
         QVERIFY(QTest::qWaitForWindowActive(&entry));
-        QVERIFY(xdotool(at(control(entry, "cargo")->mapToGlobal(QPoint(10, 10)))
-                        << QStringLiteral("click") << QStringLiteral("1")));
-        QTRY_VERIFY(forms_->hasAdvertencia() && forms_->advertenciaForm().isVisible());
-        pagarel::forms::advertencia &selection = forms_->advertenciaForm();
-        QVERIFY(QTest::qWaitForWindowActive(&selection));
+        pagarel::forms::advertencia &selection = typeCodeOnSelection(entry, QStringLiteral("813"));
+        if (QTest::currentTestFailed())
+            return;
         auto *code = control<QLineEdit>(selection, "codcargo");
-        QTRY_COMPARE(QApplication::focusWidget(), code);
-        QVERIFY(xdotool({QStringLiteral("type"), QStringLiteral("813")}));
-        QTRY_COMPARE(code->text(), QStringLiteral("813"));
         const int row = *PositionCatalogue::findByCode("813");
 
         auto *names = control<QComboBox>(selection, "cargox");
