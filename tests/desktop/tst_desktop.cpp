@@ -426,8 +426,7 @@ int main(int argc, char **argv)
     const bool started = desktop.start(PAGAREL_OPENBOX_RC, &why);
     if (!started)
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    const QByteArray name = qgetenv("PAGAREL_TEST_LOCALE");
-    QLocale::setDefault(QLocale(QString::fromLatin1(name.isEmpty() ? QByteArray("es_AR") : name)));
+    pagarel::test::pinTestLocale();
     int status = 0;
     {
         QApplication app(argc, argv);

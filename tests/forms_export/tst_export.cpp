@@ -617,8 +617,7 @@ private slots:
 
 int main(int argc, char **argv)
 {
-    const QByteArray name = qgetenv("PAGAREL_TEST_LOCALE");
-    QLocale::setDefault(QLocale(QString::fromLatin1(name.isEmpty() ? QByteArray("es_AR") : name)));
+    pagarel::test::pinTestLocale();
     QApplication app(argc, argv);
     TestExport test;
     return QTest::qExec(&test, argc, argv);

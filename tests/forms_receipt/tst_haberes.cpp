@@ -895,9 +895,7 @@ private slots:
 
 int main(int argc, char **argv)
 {
-    // The locale comes from the test's environment (es_AR or en_US); pin it for QLocale().
-    const QByteArray name = qgetenv("PAGAREL_TEST_LOCALE");
-    QLocale::setDefault(QLocale(QString::fromLatin1(name.isEmpty() ? QByteArray("es_AR") : name)));
+    pagarel::test::pinTestLocale();
     QApplication app(argc, argv);
     TestHaberes test;
     return QTest::qExec(&test, argc, argv);

@@ -1,8 +1,9 @@
 #pragma once
 
 // Reaching a form's controls by object name, and typing into them, as the
-// GUI tests do.
+// GUI tests do; and the locale they run in.
 
+#include <QLocale>
 #include <QScrollBar>
 #include <QString>
 #include <QStyle>
@@ -22,6 +23,17 @@ template <typename T = QWidget> T *ctl(QWidget &form, const QString &name)
     if (!w)
         qFatal("%s has no control %s of the expected kind", qPrintable(form.objectName()), qPrintable(name));
     return w;
+}
+
+// Pins QLocale() to the test's locale: PAGAREL_TEST_LOCALE (es_AR or en_US,
+// set by CTest beside LC_ALL), es_AR when unset. Returns its name.
+inline QString pinTestLocale()
+{
+    QString name = qEnvironmentVariable("PAGAREL_TEST_LOCALE");
+    if (name.isEmpty())
+        name = QStringLiteral("es_AR");
+    QLocale::setDefault(QLocale(name));
+    return name;
 }
 
 // An engine text (UTF-8) as Qt holds it.
