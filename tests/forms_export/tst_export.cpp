@@ -404,7 +404,7 @@ private slots:
         QCOMPARE(lines.at(1), QStringLiteral("Recibo de sueldos de: Gómez, María Inés"));
         for (int i = 0; i < receipt_.rowIndex; ++i) {
             const auto &row = receipt_.rows[std::size_t(i)];
-            const QString code = QString::fromUtf8(row.code.data(), qsizetype(row.code.size()));
+            const QString code = fx::qs(row.code);
             QVERIFY2(text.contains(QLatin1Char('\n') + code + QLatin1Char(' ')), qPrintable(code));
             QVERIFY(text.contains(QString::fromStdString(row.amountText.str())));
         }
