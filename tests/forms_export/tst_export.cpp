@@ -11,7 +11,6 @@
 #include "formset.h"
 #include "haberes.h"
 #include "ingreso.h"
-#include "qtspanish.h"
 #include "receipt_fixtures.h"
 #include "form_controls.h"
 #include "receipt_menu.h"
@@ -190,7 +189,6 @@ private slots:
     {
         QStandardPaths::setTestModeEnabled(true);
         pagarel::forms::installAppearance();
-        pagarel::forms::installQtSpanish();
         QVERIFY(dir_.isValid());
     }
 

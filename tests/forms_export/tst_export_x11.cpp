@@ -8,7 +8,6 @@
 #include "formset.h"
 #include "haberes.h"
 #include "ingreso.h"
-#include "qtspanish.h"
 #include "receipt_fixtures.h"
 #include "form_controls.h"
 #include "receipt_menu.h"
@@ -86,7 +85,6 @@ private slots:
             QSKIP(qPrintable(skipReason));
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
         pagarel::forms::installAppearance();
-        pagarel::forms::installQtSpanish();
         QVERIFY(dir_.isValid());
     }
 
