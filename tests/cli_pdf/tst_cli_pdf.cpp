@@ -44,11 +44,14 @@ QProcessEnvironment headless()
     return env;
 }
 
+// workDir: where relative file names land; this process's own folder when empty.
 Run runCli(const QStringList &args, const QByteArray &input, QProcessEnvironment env = headless(),
-           const QString &program = QStringLiteral(PAGAREL_CLI_PATH))
+           const QString &program = QStringLiteral(PAGAREL_CLI_PATH), const QString &workDir = {})
 {
     QProcess p;
     p.setProcessEnvironment(env);
+    if (!workDir.isEmpty())
+        p.setWorkingDirectory(workDir);
     p.start(program, args);
     p.write(input);
     p.closeWriteChannel();
@@ -537,17 +540,8 @@ void TestCliPdf::usageErrors()
     QFETCH(QStringList, args);
     QFETCH(QString, message);
     QTemporaryDir dir;
-    QProcess p;
-    const Run r = [&] {
-        QProcess proc;
-        proc.setWorkingDirectory(dir.path());
-        proc.setProcessEnvironment(headless());
-        proc.start(QStringLiteral(PAGAREL_CLI_PATH), args);
-        proc.write(request(QStringLiteral("Ruiz")));
-        proc.closeWriteChannel();
-        proc.waitForFinished(60000);
-        return Run{proc.exitCode(), proc.readAllStandardOutput(), proc.readAllStandardError()};
-    }();
+    const Run r =
+        runCli(args, request(QStringLiteral("Ruiz")), headless(), QStringLiteral(PAGAREL_CLI_PATH), dir.path());
     QCOMPARE(r.exitCode, 2);
     QVERIFY2(QString::fromUtf8(r.err).contains(message), r.err.constData());
     QVERIFY(r.out.isEmpty());

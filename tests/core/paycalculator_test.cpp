@@ -1,6 +1,7 @@
 #include "catalogue.h"
 #include "paycalculator.h"
 #include "run_context.h"
+#include "run_inputs.h"
 
 #include <gtest/gtest.h>
 
@@ -11,47 +12,9 @@
 #include <vector>
 
 using namespace pagarel;
+using namespace pagarel::test;
 
 namespace {
-
-SelectedCargo customPoints(std::string basic, std::string complement, std::string extended, std::string fullDay,
-                           std::string tardif)
-{
-    SelectedCargo s;
-    s.nameText = "Cargo de prueba";
-    s.basicText = basic;
-    s.complementText = complement;
-    s.extendedDayText = extended;
-    s.fullDayText = fullDay;
-    s.tardifText = tardif;
-    return s;
-}
-
-void setBracket(PayInput &in, int bracket)
-{
-    in.seniorityBracket = bracket;
-    in.seniorityPercent = bracket ? kSeniorityPercents[bracket - 1] : 0;
-    in.porcantig = std::to_string(in.seniorityPercent) + " %";
-}
-
-PayInput cargoInput() { PayInput in; in.category = Category::Cargo; return in; }
-
-PayInput hoursInput(Category c, const char *hours)
-{
-    PayInput in;
-    in.category = c;
-    (c == Category::HsMedio ? in.numerohorasmed : in.numerohorassup) = hours;
-    return in;
-}
-
-Receipt receiptOf(const PayInput &in, const SelectedCargo &cargo = {}, const char *sep = ",")
-{
-    PayOutcome out = PayCalculator(sep).run(in, cargo);
-    if (auto *refusal = std::get_if<Refusal>(&out))
-        ADD_FAILURE() << "refused: " << refusal->field << ": " << refusal->message;
-    EXPECT_TRUE(std::holds_alternative<Receipt>(out));
-    return std::holds_alternative<Receipt>(out) ? std::get<Receipt>(out) : Receipt{};
-}
 
 std::vector<std::string> codesOf(const Receipt &r)
 {

@@ -3,6 +3,7 @@
 #include "explain.h"
 #include "paycalculator.h"
 #include "receipt_text.h"
+#include "run_inputs.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <vector>
 
 using namespace pagarel;
+using namespace pagarel::test;
 
 namespace {
 
@@ -25,16 +27,9 @@ std::vector<std::string> lines(const std::string &text)
 
 Receipt typicalReceipt()
 {
-    PayInput in;
-    in.category = Category::Cargo;
-    in.seniorityBracket = 3;
-    in.seniorityPercent = 15;
-    in.porcantig = "15 %";
-    in.zona = 1;
-    in.Iosper = in.APORTEJUB = true;
+    PayInput in = typicalInput();
     in.Docente = "Pérez, Ana María";
-    PayOutcome out = PayCalculator(",").run(in, selectionAfterTyping("734"));
-    Receipt r = std::get<Receipt>(out);
+    Receipt r = receiptOf(in, selectionAfterTyping("734"));
     r.Text10 = "12/12/26 13:24";
     return r;
 }

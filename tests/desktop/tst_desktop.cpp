@@ -25,8 +25,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
-#include <QStyle>
-#include <QStyleOptionSlider>
 #include <QTest>
 #include <QWindow>
 
@@ -90,21 +88,6 @@ QMargins frameExtents(QWidget *window)
     if (v.size() != 4)
         return {};
     return {v[0].trimmed().toInt(), v[2].trimmed().toInt(), v[1].trimmed().toInt(), v[3].trimmed().toInt()};
-}
-
-QRect thumbOf(QScrollBar *bar)
-{
-    QStyleOptionSlider opt;
-    opt.initFrom(bar);
-    opt.subControls = QStyle::SC_All;
-    opt.orientation = bar->orientation();
-    opt.minimum = bar->minimum();
-    opt.maximum = bar->maximum();
-    opt.sliderPosition = bar->sliderPosition();
-    opt.sliderValue = bar->value();
-    opt.singleStep = bar->singleStep();
-    opt.pageStep = bar->pageStep();
-    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, bar);
 }
 
 // Counts the wheel events the window system delivers to a widget or its children.
@@ -192,6 +175,23 @@ private:
     {
         return xdotool({QStringLiteral("windowsize"), QString::number(w.winId()), QString::number(w.width()),
                         QString::number(height)});
+    }
+
+    // A click on "cargo", then `code` typed by keys into the selection form's
+    // code box, which has the focus when the form opens.
+    pagarel::forms::advertencia &typeCodeOnSelection(QWidget &entry, const QString &code)
+    {
+        [&] {
+            QVERIFY(xdotool(at(control(entry, "cargo")->mapToGlobal(QPoint(10, 10)))
+                            << QStringLiteral("click") << QStringLiteral("1")));
+            QTRY_VERIFY(forms_->hasAdvertencia() && forms_->advertenciaForm().isVisible());
+            QVERIFY(QTest::qWaitForWindowActive(&forms_->advertenciaForm()));
+            auto *box = control<QLineEdit>(forms_->advertenciaForm(), "codcargo");
+            QTRY_COMPARE(QApplication::focusWidget(), box);
+            QVERIFY(xdotool({QStringLiteral("type"), code}));
+            QTRY_COMPARE(box->text(), code);
+        }();
+        return forms_->advertenciaForm();
     }
 
 private slots:
@@ -312,15 +312,10 @@ private slots:
         QCOMPARE(entry.payInput().zona, 0);
 
         // The name list on the selection form, a position chosen by its code.
-        QVERIFY(xdotool(at(control(entry, "cargo")->mapToGlobal(QPoint(10, 10)))
-                        << QStringLiteral("click") << QStringLiteral("1")));
-        QTRY_VERIFY(forms_->hasAdvertencia() && forms_->advertenciaForm().isVisible());
-        pagarel::forms::advertencia &selection = forms_->advertenciaForm();
-        QVERIFY(QTest::qWaitForWindowActive(&selection));
+        pagarel::forms::advertencia &selection = typeCodeOnSelection(entry, QStringLiteral("734"));
+        if (QTest::currentTestFailed())
+            return;
         auto *code = control<QLineEdit>(selection, "codcargo");
-        QTRY_COMPARE(QApplication::focusWidget(), code);
-        QVERIFY(xdotool({QStringLiteral("type"), QStringLiteral("734")}));
-        QTRY_COMPARE(code->text(), QStringLiteral("734"));
         const int row = *PositionCatalogue::findByCode("734");
         auto *names = control<QComboBox>(selection, "cargox");
         QCOMPARE(names->currentIndex(), row);
@@ -350,15 +345,10 @@ private slots:
         pagarel::forms::ingreso &entry = forms_->ingresoForm();
         entry.showInFront();
         QVERIFY(QTest::qWaitForWindowActive(&entry));
-        QVERIFY(xdotool(at(control(entry, "cargo")->mapToGlobal(QPoint(10, 10)))
-                        << QStringLiteral("click") << QStringLiteral("1")));
-        QTRY_VERIFY(forms_->hasAdvertencia() && forms_->advertenciaForm().isVisible());
-        pagarel::forms::advertencia &selection = forms_->advertenciaForm();
-        QVERIFY(QTest::qWaitForWindowActive(&selection));
+        pagarel::forms::advertencia &selection = typeCodeOnSelection(entry, QStringLiteral("813"));
+        if (QTest::currentTestFailed())
+            return;
         auto *code = control<QLineEdit>(selection, "codcargo");
-        QTRY_COMPARE(QApplication::focusWidget(), code);
-        QVERIFY(xdotool({QStringLiteral("type"), QStringLiteral("813")}));
-        QTRY_COMPARE(code->text(), QStringLiteral("813"));
         const int row = *PositionCatalogue::findByCode("813");
 
         auto *names = control<QComboBox>(selection, "cargox");
@@ -404,7 +394,7 @@ private slots:
         auto *bar = control<QScrollBar>(h, "movedor");
         QCOMPARE(bar->value(), 100);
         QCOMPARE(h.frameHeightTwips(), qint64(12000));
-        const QPoint grab = bar->mapToGlobal(thumbOf(bar).center());
+        const QPoint grab = bar->mapToGlobal(fx::thumbOf(bar).center());
         QVERIFY(xdotool(at(grab) << QStringLiteral("mousedown") << QStringLiteral("1")));
         QTRY_VERIFY(bar->isSliderDown());
         int last = bar->sliderPosition();
@@ -436,8 +426,7 @@ int main(int argc, char **argv)
     const bool started = desktop.start(PAGAREL_OPENBOX_RC, &why);
     if (!started)
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    const QByteArray name = qgetenv("PAGAREL_TEST_LOCALE");
-    QLocale::setDefault(QLocale(QString::fromLatin1(name.isEmpty() ? QByteArray("es_AR") : name)));
+    pagarel::test::pinTestLocale();
     int status = 0;
     {
         QApplication app(argc, argv);

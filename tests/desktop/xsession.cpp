@@ -99,7 +99,7 @@ XSession::~XSession()
     stop();
 }
 
-bool XSession::start(const std::string &openboxConfig, std::string *why)
+bool XSession::start(const std::string &openboxConfig, std::string *why, int width, int height)
 {
     stop();
     int fds[2];
@@ -108,8 +108,9 @@ bool XSession::start(const std::string &openboxConfig, std::string *why)
         return false;
     }
     int err = 0;
-    xvfb_ = spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"}, {},
-                  fds[1], &err);
+    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    xvfb_ = spawn({"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"}, {}, fds[1],
+                  &err);
     close(fds[1]);
     if (xvfb_ < 0) {
         close(fds[0]);

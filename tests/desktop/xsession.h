@@ -22,9 +22,10 @@ public:
     XSession(const XSession &) = delete;
     XSession &operator=(const XSession &) = delete;
 
-    // Starts Xvfb and openbox with the given configuration file. False, with
-    // the reason in `why`, where no X server or window manager can start.
-    bool start(const std::string &openboxConfig, std::string *why);
+    // Starts Xvfb, with a screen of width x height pixels, and openbox with
+    // the given configuration file. False, with the reason in `why`, where no
+    // X server or window manager can start.
+    bool start(const std::string &openboxConfig, std::string *why, int width = 1280, int height = 1024);
     void stop();
 
     // ":N", once started.

@@ -94,8 +94,7 @@ private slots:
 
 void FormsAccessTest::initTestCase()
 {
-    const QString pinned = qEnvironmentVariable("PAGAREL_TEST_LOCALE", QStringLiteral("es_AR"));
-    QLocale::setDefault(QLocale(pinned));
+    const QString pinned = pagarel::test::pinTestLocale();
     QCOMPARE(QLocale::system().name(), pinned);
     installAppearance();
 }

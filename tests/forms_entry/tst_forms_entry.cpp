@@ -185,8 +185,7 @@ void dropOffscreenNotes(QtMsgType type, const QMessageLogContext &context, const
 void FormsEntryTest::initTestCase()
 {
     previousHandler = qInstallMessageHandler(dropOffscreenNotes);
-    const QString pinned = qEnvironmentVariable("PAGAREL_TEST_LOCALE", QStringLiteral("es_AR"));
-    QLocale::setDefault(QLocale(pinned));
+    const QString pinned = pagarel::test::pinTestLocale();
     // The forms read QLocale::system(); the test's environment must set it.
     QCOMPARE(QLocale::system().name(), pinned);
     sep = QLocale::system().decimalPoint().at(0);

@@ -11,10 +11,10 @@
 #include "formset.h"
 #include "haberes.h"
 #include "ingreso.h"
-#include "qtspanish.h"
 #include "receipt_fixtures.h"
-#include "receipt_text.h"
 #include "form_controls.h"
+#include "receipt_menu.h"
+#include "pdf_pages.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -30,9 +30,6 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPageLayout>
-#include <QPageSize>
-#include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStandardPaths>
@@ -60,17 +57,6 @@ namespace
 const QStringList kMenuTexts = {QStringLiteral("Imprimir"), QStringLiteral("Guardar como PDF…"),
                                 QStringLiteral("Copiar como texto")};
 
-QMenu *openPopup()
-{
-    return qobject_cast<QMenu *>(QApplication::activePopupWidget());
-}
-
-void closePopups()
-{
-    while (QWidget *popup = QApplication::activePopupWidget())
-        popup->close();
-}
-
 QByteArray contents(const QString &path)
 {
     QFile f(path);
@@ -87,17 +73,6 @@ void writeFile(const QString &path, const QByteArray &bytes)
 QStringList leftovers(const QString &folder)
 {
     return QDir(folder).entryList({QStringLiteral(".pagarel-*")}, QDir::Files | QDir::Hidden);
-}
-
-QImage pageImage(const QString &pdf)
-{
-    const QString base = pdf + QStringLiteral("-page");
-    QProcess p;
-    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-png"),
-                                         QStringLiteral("-singlefile"), pdf, base});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return {};
-    return QImage(base + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
 }
 
 // Root is not stopped by a folder's permissions; for the length of this
@@ -188,13 +163,7 @@ private:
     void useFileHooks()
     {
         Haberes::PrintHooks hooks;
-        hooks.defaultPrinter = [this]() {
-            auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-            printer->setOutputFormat(QPrinter::PdfFormat);
-            printer->setPageSize(QPageSize(QPageSize::A4));
-            printer->setOutputFileName(dir_.filePath(QStringLiteral("print-%1.pdf").arg(++prints_)));
-            return printer;
-        };
+        hooks.defaultPrinter = fx::numberedPdfPrinter(dir_.path(), prints_);
         hooks.askPdfPath = [this](QWidget *, const QString &) {
             lastSaved_ = dir_.filePath(QStringLiteral("saved-%1.pdf").arg(++asked_));
             return lastSaved_;
@@ -215,19 +184,11 @@ private:
         QVERIFY(QTest::qWaitForWindowActive(form_));
     }
 
-    QString receiptAsText() const
-    {
-        pagarel::Receipt r = receipt_;
-        r.Text10 = control<QLineEdit>(QStringLiteral("Text10"))->text().toStdString();
-        return QString::fromStdString(pagarel::receiptText(r));
-    }
-
 private slots:
     void initTestCase()
     {
         QStandardPaths::setTestModeEnabled(true);
         pagarel::forms::installAppearance();
-        pagarel::forms::installQtSpanish();
         QVERIFY(dir_.isValid());
     }
 
@@ -244,7 +205,7 @@ private slots:
 
     void cleanup()
     {
-        closePopups();
+        fx::closePopups();
         form_ = nullptr;
         forms_.reset();
     }
@@ -289,7 +250,7 @@ private slots:
         QVERIFY(w->isVisible());
         const QPoint local = at.isNull() ? w->rect().center() : at;
         QTest::mouseClick(w, Qt::RightButton, {}, local);
-        QMenu *menu = openPopup();
+        QMenu *menu = fx::openPopup();
         QVERIFY2(menu, "a menu came up");
         QCOMPARE(menu->objectName(), QStringLiteral("menuRecibo"));
         QStringList texts;
@@ -321,7 +282,7 @@ private slots:
     {
         auto *comment = control<QLineEdit>(QStringLiteral("Text11"));
         QTest::mouseClick(comment, Qt::RightButton, {}, QPoint(20, 20));
-        QMenu *menu = openPopup();
+        QMenu *menu = fx::openPopup();
         QVERIFY2(menu, "the text box's own menu came up");
         QVERIFY(menu->objectName() != QStringLiteral("menuRecibo"));
         QVERIFY(!control<QMenu>(QStringLiteral("menuRecibo"))->isVisible());
@@ -348,7 +309,7 @@ private slots:
         // menu event for the focus widget, at its middle.
         QContextMenuEvent event(QContextMenuEvent::Keyboard, w->rect().center(), w->mapToGlobal(w->rect().center()));
         QApplication::sendEvent(w, &event);
-        QMenu *menu = openPopup();
+        QMenu *menu = fx::openPopup();
         QVERIFY(menu);
         QCOMPARE(menu->objectName() == QStringLiteral("menuRecibo"), ours);
     }
@@ -365,7 +326,7 @@ private slots:
     {
         QFETCH(int, item);
         QTest::mouseClick(form_, Qt::RightButton, {}, QPoint(20, 500));
-        QMenu *menu = openPopup();
+        QMenu *menu = fx::openPopup();
         QVERIFY(menu);
         QAction *a = menu->actions().at(item);
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
@@ -376,13 +337,14 @@ private slots:
             QVERIFY(contents(dir_.filePath(QStringLiteral("print-1.pdf"))).startsWith("%PDF-"));
         if (item == 1)
             QVERIFY(contents(lastSaved_).startsWith("%PDF-"));
-        QCOMPARE(QGuiApplication::clipboard()->text(), item == 2 ? receiptAsText() : QStringLiteral("sentinel"));
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+                 item == 2 ? fx::receiptAsText(receipt_, *form_) : QStringLiteral("sentinel"));
     }
 
     void menuIsAccessible()
     {
         QTest::mouseClick(form_, Qt::RightButton, {}, QPoint(20, 500));
-        QMenu *menu = openPopup();
+        QMenu *menu = fx::openPopup();
         QVERIFY(menu);
         QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(menu);
         QVERIFY(iface);
@@ -423,7 +385,7 @@ private slots:
         QCOMPARE(asked_, effect == QLatin1String("save") ? 1 : 0);
         const QString clip = QGuiApplication::clipboard()->text();
         if (effect == QLatin1String("copy"))
-            QCOMPARE(clip, receiptAsText());
+            QCOMPARE(clip, fx::receiptAsText(receipt_, *form_));
         else if (effect == QLatin1String("own copy"))
             QCOMPARE(clip, QStringLiteral("Para presentar"));
         else
@@ -440,7 +402,7 @@ private slots:
         QCOMPARE(lines.at(1), QStringLiteral("Recibo de sueldos de: Gómez, María Inés"));
         for (int i = 0; i < receipt_.rowIndex; ++i) {
             const auto &row = receipt_.rows[std::size_t(i)];
-            const QString code = QString::fromUtf8(row.code.data(), qsizetype(row.code.size()));
+            const QString code = fx::qs(row.code);
             QVERIFY2(text.contains(QLatin1Char('\n') + code + QLatin1Char(' ')), qPrintable(code));
             QVERIFY(text.contains(QString::fromStdString(row.amountText.str())));
         }
@@ -453,7 +415,7 @@ private slots:
         receipt_ = fx::hoursReceipt();
         showActive();
         QTest::keyClick(control(QStringLiteral("Volver")), Qt::Key_C, Qt::ControlModifier);
-        QCOMPARE(QGuiApplication::clipboard()->text(), receiptAsText());
+        QCOMPARE(QGuiApplication::clipboard()->text(), fx::receiptAsText(receipt_, *form_));
         QVERIFY(QGuiApplication::clipboard()->text().contains(QStringLiteral("Ruiz, Pablo")));
     }
 
@@ -461,8 +423,9 @@ private slots:
     {
         QTest::keyClick(control(QStringLiteral("Volver")), Qt::Key_P, Qt::ControlModifier);
         QTest::keyClick(control(QStringLiteral("Volver")), Qt::Key_S, Qt::ControlModifier);
-        const QImage printed = pageImage(dir_.filePath(QStringLiteral("print-1.pdf")));
-        const QImage saved = pageImage(lastSaved_);
+        const QString printedPdf = dir_.filePath(QStringLiteral("print-1.pdf"));
+        const QImage printed = fx::pageImage(printedPdf, printedPdf + QStringLiteral("-page"));
+        const QImage saved = fx::pageImage(lastSaved_, lastSaved_ + QStringLiteral("-page"));
         QVERIFY(!printed.isNull());
         QCOMPARE(saved.size(), printed.size());
         QVERIFY2(saved == printed, "the same drawing on the same sheet");
@@ -652,8 +615,7 @@ private slots:
 
 int main(int argc, char **argv)
 {
-    const QByteArray name = qgetenv("PAGAREL_TEST_LOCALE");
-    QLocale::setDefault(QLocale(QString::fromLatin1(name.isEmpty() ? QByteArray("es_AR") : name)));
+    pagarel::test::pinTestLocale();
     QApplication app(argc, argv);
     TestExport test;
     return QTest::qExec(&test, argc, argv);

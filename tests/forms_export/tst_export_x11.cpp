@@ -1,17 +1,17 @@
 // The receipt form's context menu and shortcuts under a real X server with a
-// window manager (Xvfb and openbox, started and stopped here), driven by real
-// input: xdotool moves the pointer and presses keys through the server, so
-// the right click, the menu key and Ctrl+C reach the program as a user's do.
+// window manager (Xvfb and openbox, the desktop tests' XSession), driven by
+// real input: xdotool moves the pointer and presses keys through the server,
+// so the right click, the menu key and Ctrl+C reach the program as a user's do.
 // A picture of the open menu is kept for people to look at.
 
 #include "appearance.h"
 #include "formset.h"
 #include "haberes.h"
 #include "ingreso.h"
-#include "qtspanish.h"
 #include "receipt_fixtures.h"
-#include "receipt_text.h"
 #include "form_controls.h"
+#include "receipt_menu.h"
+#include "xsession.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -22,24 +22,14 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPageSize>
-#include <QPrinter>
 #include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <string>
-#include <sys/wait.h>
-#include <unistd.h>
-#include <vector>
-
 #include <memory>
+#include <string>
 
 using pagarel::forms::FormSet;
 using pagarel::forms::Haberes;
@@ -53,94 +43,6 @@ bool onPath(const char *program)
     return QStandardPaths::findExecutable(QString::fromLatin1(program)).size() > 0;
 }
 
-pid_t spawn(const std::vector<std::string> &argv, int keepFd = -1)
-{
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        // Quiet, and in a process group of its own.
-        ::setpgid(0, 0);
-        if (std::FILE *null = std::fopen("/dev/null", "w")) {
-            ::dup2(::fileno(null), 1);
-            ::dup2(::fileno(null), 2);
-        }
-        for (int fd = 3; fd < 256; ++fd)
-            if (fd != keepFd)
-                ::close(fd);
-        std::vector<char *> args;
-        for (const std::string &a : argv)
-            args.push_back(const_cast<char *>(a.c_str()));
-        args.push_back(nullptr);
-        ::execvp(args[0], args.data());
-        ::_exit(127);
-    }
-    return pid;
-}
-
-void stop(pid_t pid)
-{
-    if (pid <= 0)
-        return;
-    ::kill(pid, SIGTERM);
-    for (int i = 0; i < 50; ++i) {
-        if (::waitpid(pid, nullptr, WNOHANG) == pid)
-            return;
-        ::usleep(100000);
-    }
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
-}
-
-// An X server of the test's own, with openbox managing its windows.
-class Desktop
-{
-public:
-    ~Desktop()
-    {
-        stop(openbox_);
-        stop(xvfb_);
-    }
-
-    // Empty on success, otherwise why there is no desktop.
-    QString start(const QString &scratch)
-    {
-        for (const char *tool : {"Xvfb", "openbox", "xdotool"})
-            if (!onPath(tool))
-                return QStringLiteral("%1 is not installed (./dev installs it)").arg(QLatin1String(tool));
-        int fds[2];
-        if (::pipe(fds) != 0)
-            return QStringLiteral("no pipe");
-        xvfb_ = spawn(
-            {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1920x1200x24", "-nolisten", "tcp"}, fds[1]);
-        ::close(fds[1]);
-        char buf[32] = {};
-        ssize_t n = 0;
-        for (ssize_t r; (r = ::read(fds[0], buf + n, sizeof buf - 1 - std::size_t(n))) > 0;) {
-            n += r;
-            if (std::memchr(buf, '\n', std::size_t(n)))
-                break;
-        }
-        ::close(fds[0]);
-        if (n <= 0)
-            return QStringLiteral("Xvfb did not start");
-        display_ = QStringLiteral(":%1").arg(QString::fromLatin1(buf).trimmed());
-        qputenv("DISPLAY", display_.toLatin1());
-
-        // openbox runs its start-up command once it manages the screen.
-        const QString ready = QDir(scratch).filePath(QStringLiteral("openbox-ready"));
-        openbox_ = spawn({"openbox", "--sm-disable", "--startup", "touch " + ready.toStdString()});
-        for (int i = 0; i < 100 && !QFile::exists(ready); ++i)
-            ::usleep(100000);
-        if (!QFile::exists(ready))
-            return QStringLiteral("openbox did not start");
-        return {};
-    }
-
-private:
-    pid_t xvfb_ = -1;
-    pid_t openbox_ = -1;
-    QString display_;
-};
-
 QString skipReason;
 
 // Real input through the X server.
@@ -149,11 +51,6 @@ bool xdotool(const QStringList &args)
     QProcess p;
     p.start(QStringLiteral("xdotool"), args);
     return p.waitForFinished(10000) && p.exitCode() == 0;
-}
-
-QMenu *openPopup()
-{
-    return qobject_cast<QMenu *>(QApplication::activePopupWidget());
 }
 
 } // namespace
@@ -181,13 +78,6 @@ private:
         QVERIFY(QTest::qWaitFor([&] { return QCursor::pos() == at; }, 5000));
     }
 
-    QString receiptAsText() const
-    {
-        pagarel::Receipt r = receipt_;
-        r.Text10 = control<QLineEdit>(QStringLiteral("Text10"))->text().toStdString();
-        return QString::fromStdString(pagarel::receiptText(r));
-    }
-
 private slots:
     void initTestCase()
     {
@@ -195,7 +85,6 @@ private slots:
             QSKIP(qPrintable(skipReason));
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
         pagarel::forms::installAppearance();
-        pagarel::forms::installQtSpanish();
         QVERIFY(dir_.isValid());
     }
 
@@ -206,13 +95,7 @@ private slots:
         receipt_ = fx::twelveRowReceipt();
         prints_ = 0;
         Haberes::PrintHooks hooks;
-        hooks.defaultPrinter = [this]() {
-            auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-            printer->setOutputFormat(QPrinter::PdfFormat);
-            printer->setPageSize(QPageSize(QPageSize::A4));
-            printer->setOutputFileName(dir_.filePath(QStringLiteral("print-%1.pdf").arg(++prints_)));
-            return printer;
-        };
+        hooks.defaultPrinter = fx::numberedPdfPrinter(dir_.path(), prints_);
         form_->setPrintHooks(hooks);
         form_->ShowReceipt(receipt_);
         QVERIFY(QTest::qWaitForWindowExposed(form_));
@@ -221,8 +104,7 @@ private slots:
 
     void cleanup()
     {
-        while (QWidget *popup = QApplication::activePopupWidget())
-            popup->close();
+        fx::closePopups();
         form_ = nullptr;
         forms_.reset();
     }
@@ -232,8 +114,8 @@ private slots:
         QWidget *frame = control(QStringLiteral("sosten"));
         pointAt(frame, QPoint(200, 140));
         QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("3")}));
-        QVERIFY(QTest::qWaitFor([] { return openPopup() != nullptr; }, 5000));
-        QMenu *menu = openPopup();
+        QVERIFY(QTest::qWaitFor([] { return fx::openPopup() != nullptr; }, 5000));
+        QMenu *menu = fx::openPopup();
         QCOMPARE(menu->objectName(), QStringLiteral("menuRecibo"));
         QVERIFY(QTest::qWaitForWindowExposed(menu));
         QStringList texts;
@@ -264,15 +146,16 @@ private slots:
         QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(item.x()), QString::number(item.y()),
                          QStringLiteral("click"), QStringLiteral("1")}));
         QVERIFY(QTest::qWaitFor([&] { return !menu->isVisible(); }, 5000));
-        QVERIFY(QTest::qWaitFor([&] { return QGuiApplication::clipboard()->text() == receiptAsText(); }, 5000));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return QGuiApplication::clipboard()->text() == fx::receiptAsText(receipt_, *form_); }, 5000));
     }
 
     void commentBoxKeepsItsOwnMenu()
     {
         pointAt(control(QStringLiteral("Text11")), QPoint(30, 30));
         QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("3")}));
-        QVERIFY(QTest::qWaitFor([] { return openPopup() != nullptr; }, 5000));
-        QVERIFY(openPopup()->objectName() != QStringLiteral("menuRecibo"));
+        QVERIFY(QTest::qWaitFor([] { return fx::openPopup() != nullptr; }, 5000));
+        QVERIFY(fx::openPopup()->objectName() != QStringLiteral("menuRecibo"));
     }
 
     void menuKeyOpensTheMenu()
@@ -280,10 +163,10 @@ private slots:
         control(QStringLiteral("Volver"))->setFocus(Qt::OtherFocusReason);
         pointAt(form_, QPoint(300, 200));
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Menu")}));
-        QVERIFY(QTest::qWaitFor([] { return openPopup() != nullptr; }, 5000));
-        QCOMPARE(openPopup()->objectName(), QStringLiteral("menuRecibo"));
+        QVERIFY(QTest::qWaitFor([] { return fx::openPopup() != nullptr; }, 5000));
+        QCOMPARE(fx::openPopup()->objectName(), QStringLiteral("menuRecibo"));
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
-        QVERIFY(QTest::qWaitFor([] { return openPopup() == nullptr; }, 5000));
+        QVERIFY(QTest::qWaitFor([] { return fx::openPopup() == nullptr; }, 5000));
     }
 
     void fileDialogLeavesTheOtherFormsUsable()
@@ -346,7 +229,8 @@ private slots:
         control(QStringLiteral("numcargo"))->setFocus(Qt::OtherFocusReason);
         QGuiApplication::clipboard()->setText(QStringLiteral("sentinel"));
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+c")}));
-        QVERIFY(QTest::qWaitFor([&] { return QGuiApplication::clipboard()->text() == receiptAsText(); }, 5000));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return QGuiApplication::clipboard()->text() == fx::receiptAsText(receipt_, *form_); }, 5000));
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+p")}));
         QVERIFY(QTest::qWaitFor([&] { return prints_ == 1; }, 5000));
         QVERIFY(QTest::qWaitFor([&] { return QFile::exists(dir_.filePath(QStringLiteral("print-1.pdf"))); }, 5000));
@@ -358,17 +242,26 @@ int main(int argc, char **argv)
     QLocale::setDefault(QLocale(QStringLiteral("es_AR")));
     QTemporaryDir scratch;
     qputenv("XDG_RUNTIME_DIR", scratch.path().toLocal8Bit());
-    Desktop desktop;
-    skipReason = desktop.start(scratch.path());
-    if (skipReason.isEmpty()) {
-        qputenv("QT_QPA_PLATFORM", "xcb");
-    } else {
+    // The desktop first: QApplication connects to the display it names. The
+    // screen is wide enough for the entry form to stand beside the receipt.
+    pagarel::test::XSession desktop;
+    std::string why;
+    if (!onPath("xdotool"))
+        skipReason = QStringLiteral("xdotool is not installed (./dev installs it)");
+    else if (!desktop.start(PAGAREL_OPENBOX_RC, &why, 1920, 1200))
+        skipReason =
+            QStringLiteral("no X server with a window manager could start here: ") + QString::fromStdString(why);
+    if (!skipReason.isEmpty()) {
         qputenv("QT_QPA_PLATFORM", "offscreen"); // only to say why the tests skip
         qunsetenv("DISPLAY");
     }
-    QApplication app(argc, argv);
-    TestExportX11 test;
-    return QTest::qExec(&test, argc, argv);
+    int status = 0;
+    {
+        QApplication app(argc, argv);
+        TestExportX11 test;
+        status = QTest::qExec(&test, argc, argv);
+    }
+    return status;
 }
 
 #include "tst_export_x11.moc"

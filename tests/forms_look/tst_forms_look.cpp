@@ -151,8 +151,7 @@ private slots:
 
 void FormsLookTest::initTestCase()
 {
-    const QString pinned = qEnvironmentVariable("PAGAREL_TEST_LOCALE", QStringLiteral("es_AR"));
-    QLocale::setDefault(QLocale(pinned));
+    const QString pinned = pagarel::test::pinTestLocale();
     QCOMPARE(QLocale::system().name(), pinned);
     installAppearance();
     // A steady text cursor: a blinking one would be caught on or off.

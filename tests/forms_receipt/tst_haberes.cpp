@@ -21,8 +21,6 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QStyle>
-#include <QStyleOptionSlider>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -38,8 +36,6 @@ namespace {
 int px(int twips) { return qRound(twips / 15.0); }
 
 QRect twipsRect(int left, int top, int width, int height) { return {px(left), px(top), px(width), px(height)}; }
-
-QString name(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
 } // namespace
 
@@ -390,7 +386,7 @@ private slots:
         QCOMPARE(r.rowIndex, 26);
         form_->ShowReceipt(r);
         QCOMPARE(label(QStringLiteral("cod(25)"))->y(), px(8610));
-        QCOMPARE(label(QStringLiteral("cod(25)"))->text(), name(r.rows[25].code));
+        QCOMPARE(label(QStringLiteral("cod(25)"))->text(), fx::qs(r.rows[25].code));
         QVERIFY(shown(QStringLiteral("cod(25)")));
         QVERIFY(!shown(QStringLiteral("cod(26)")));
         QCOMPARE(line(QStringLiteral("Line17"))->y1(), 10540);
@@ -424,11 +420,11 @@ private slots:
             if (!used)
                 continue;
             const pagarel::ReceiptRow &row = r.rows[std::size_t(p)];
-            QCOMPARE(label(QStringLiteral("cod(%1)").arg(p))->text(), name(row.code));
-            QCOMPARE(label(QStringLiteral("Label10(%1)").arg(p))->text(), name(row.detail));
-            QCOMPARE(label(QStringLiteral("Label19(%1)").arg(p))->text(), name(row.conceptText));
+            QCOMPARE(label(QStringLiteral("cod(%1)").arg(p))->text(), fx::qs(row.code));
+            QCOMPARE(label(QStringLiteral("Label10(%1)").arg(p))->text(), fx::qs(row.detail));
+            QCOMPARE(label(QStringLiteral("Label19(%1)").arg(p))->text(), fx::qs(row.conceptText));
             QLabel *amount = label(QStringLiteral("Label1(%1)").arg(earnings ? p : p + 27));
-            QCOMPARE(amount->text(), name(row.amountText));
+            QCOMPARE(amount->text(), fx::qs(row.amountText));
             // Grows leftwards from the column's fixed right edge, wide enough for its text.
             QCOMPARE(amount->x() + amount->width(), px(earnings ? 5250 : 6450));
             QVERIFY(amount->width() >= amount->fontMetrics().horizontalAdvance(amount->text()));
@@ -441,13 +437,13 @@ private slots:
         // Header, totals, name, date.
         QCOMPARE(label(QStringLiteral("Label11"))->text(), QStringLiteral("Código del cargo"));
         QCOMPARE(control<QLineEdit>(QStringLiteral("numcargo"))->text(), QStringLiteral("734"));
-        QCOMPARE(control<QLineEdit>(QStringLiteral("punbasicos"))->text(), name(r.punbasicos));
+        QCOMPARE(control<QLineEdit>(QStringLiteral("punbasicos"))->text(), fx::qs(r.punbasicos));
         QCOMPARE(label(QStringLiteral("carsel"))->text(), QStringLiteral("Asistente Social"));
         for (const char *c : {"Label2", "Label14", "Label20", "Label21", "compbas", "proljor", "jorcom", "tardif"})
             QVERIFY2(shown(QLatin1String(c)), c);
-        QCOMPARE(label(QStringLiteral("thaberes"))->text(), name(r.thaberes));
-        QCOMPARE(label(QStringLiteral("tdescuentos"))->text(), name(r.tdescuentos));
-        QCOMPARE(label(QStringLiteral("liquido"))->text(), name(r.liquido));
+        QCOMPARE(label(QStringLiteral("thaberes"))->text(), fx::qs(r.thaberes));
+        QCOMPARE(label(QStringLiteral("tdescuentos"))->text(), fx::qs(r.tdescuentos));
+        QCOMPARE(label(QStringLiteral("liquido"))->text(), fx::qs(r.liquido));
         const std::pair<const char *, int> totals[] = {{"thaberes", 5355}, {"tdescuentos", 6475}, {"liquido", 6475}};
         for (const auto &[c, right] : totals) {
             QLabel *l = label(QLatin1String(c));
@@ -471,7 +467,7 @@ private slots:
             ++p;
         QLabel *cell = label(QStringLiteral("Label1(%1)").arg(p + 27));
         QVERIFY(cell->isVisible());
-        QCOMPARE(cell->text(), name(r.rows[std::size_t(p)].amountText));
+        QCOMPARE(cell->text(), fx::qs(r.rows[std::size_t(p)].amountText));
         QCOMPARE(cell->x() + cell->width(), px(6450));
         QVERIFY(!label(QStringLiteral("Label1(%1)").arg(p))->isVisible());
     }
@@ -559,7 +555,7 @@ private slots:
             QCOMPARE(control<QLineEdit>(QLatin1String(box))->text(), QLatin1String(value));
         form_->ShowReceipt(fx::twelveRowReceipt());
         // The receipt rewrites code and points; the other four stay as the selection wrote them.
-        QCOMPARE(control<QLineEdit>(QStringLiteral("punbasicos"))->text(), name(fx::twelveRowReceipt().punbasicos));
+        QCOMPARE(control<QLineEdit>(QStringLiteral("punbasicos"))->text(), fx::qs(fx::twelveRowReceipt().punbasicos));
         QCOMPARE(control<QLineEdit>(QStringLiteral("proljor"))->text(), QStringLiteral("11"));
         QCOMPARE(control<QLineEdit>(QStringLiteral("compbas"))->text(), QStringLiteral("44"));
     }
@@ -583,11 +579,11 @@ private slots:
     void longPositionNameLiesAboveLabel11()
     {
         const pagarel::Receipt r = fx::longNameReceipt();
-        QCOMPARE(name(r.carsel).size(), 65);
+        QCOMPARE(fx::qs(r.carsel).size(), 65);
         form_->ShowReceipt(r);
         QLabel *carsel = label(QStringLiteral("carsel"));
         QLabel *label11 = label(QStringLiteral("Label11"));
-        QCOMPARE(carsel->text(), name(r.carsel));
+        QCOMPARE(carsel->text(), fx::qs(r.carsel));
         const QRect overlap = carsel->geometry() & label11->geometry();
         QVERIFY2(!overlap.isEmpty(), "the second line reaches down over Label11");
         QCOMPARE(form_->childAt(overlap.center()), carsel);
@@ -656,22 +652,6 @@ private slots:
         QCOMPARE(control(QStringLiteral("Text3"))->pos(), QPoint(px(120), px(360)));
     }
 
-    // The thumb of the scroll bar, where a person grabs it.
-    static QRect thumbOf(QScrollBar *bar)
-    {
-        QStyleOptionSlider opt;
-        opt.initFrom(bar);
-        opt.subControls = QStyle::SC_All;
-        opt.orientation = bar->orientation();
-        opt.minimum = bar->minimum();
-        opt.maximum = bar->maximum();
-        opt.sliderPosition = bar->sliderPosition();
-        opt.sliderValue = bar->value();
-        opt.singleStep = bar->singleStep();
-        opt.pageStep = bar->pageStep();
-        return bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, bar);
-    }
-
     // One drag of the thumb is one change, raised when the thumb is let go,
     // as one click on an arrow or the track is.
     void thumbDragIsOneChange_data()
@@ -688,7 +668,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(form_));
         auto *bar = control<QScrollBar>(QStringLiteral("movedor"));
         QCOMPARE(bar->value(), 100);
-        const QPoint grab = thumbOf(bar).center();
+        const QPoint grab = fx::thumbOf(bar).center();
         QTest::mousePress(bar, Qt::LeftButton, {}, grab);
         for (int step = 1; step <= pixels; step += 7)
             QTest::mouseMove(bar, grab + QPoint(0, step));
@@ -913,9 +893,7 @@ private slots:
 
 int main(int argc, char **argv)
 {
-    // The locale comes from the test's environment (es_AR or en_US); pin it for QLocale().
-    const QByteArray name = qgetenv("PAGAREL_TEST_LOCALE");
-    QLocale::setDefault(QLocale(QString::fromLatin1(name.isEmpty() ? QByteArray("es_AR") : name)));
+    pagarel::test::pinTestLocale();
     QApplication app(argc, argv);
     TestHaberes test;
     return QTest::qExec(&test, argc, argv);

@@ -11,6 +11,7 @@
 #include "printjob.h"
 #include "receipt_fixtures.h"
 #include "form_controls.h"
+#include "print_server.h"
 
 #include <QApplication>
 #include <QDir>
@@ -37,12 +38,12 @@ using pagarel::forms::FormSet;
 using pagarel::forms::Haberes;
 using pagarel::forms::PrintJob;
 namespace fx = pagarel::test;
+using pagarel::test::pageCount;
+using pagarel::test::pageImage;
+using pagarel::test::pdfsIn;
+using pagarel::test::waitForNewPdf;
 
 namespace {
-
-// The page is rendered at 96 dots per inch, so one form pixel (15 twips) is
-// one image pixel, counted from the printable area's top-left corner.
-constexpr int kDpi = 96;
 
 int px(int twips) { return qRound(twips / 15.0); }
 
@@ -66,36 +67,6 @@ QString run(const QString &program, const QStringList &args, bool *ok = nullptr)
     if (ok)
         *ok = good;
     return QString::fromLocal8Bit(p.readAllStandardOutput());
-}
-
-int pageCount(const QString &pdf)
-{
-    bool ok = false;
-    const QString info = run(QStringLiteral("pdfinfo"), {pdf}, &ok);
-    if (!ok)
-        return -1;
-    for (const QString &line : info.split(QLatin1Char('\n'))) {
-        if (line.startsWith(QLatin1String("Pages:")))
-            return line.mid(6).trimmed().toInt();
-    }
-    return -1;
-}
-
-QImage pageImage(const QString &pdf, const QString &pngBase)
-{
-    bool ok = false;
-    run(QStringLiteral("pdftoppm"),
-        {QStringLiteral("-r"), QString::number(kDpi), QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf,
-         pngBase},
-        &ok);
-    if (!ok)
-        return {};
-    return QImage(pngBase + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
-}
-
-QStringList pdfsIn(const QString &folder)
-{
-    return QDir(folder).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
 }
 
 } // namespace
@@ -214,12 +185,13 @@ private:
         QCOMPARE(screen.pixelColor(656 + 6, 328 + 6), QColor(0x00, 0xFF, 0x00));
     }
 
-    // The printable area's top-left corner on a 96-dpi image of the page.
+    // The printable area's top-left corner on the page's image; the form is
+    // drawn from there, one form pixel to one image pixel.
     static QPoint printableOrigin(QPrinter &printer)
     {
         printer.setPageMargins(printer.pageLayout().minimumMargins(), printer.pageLayout().units());
         const QRectF area = printer.pageLayout().paintRect(QPageLayout::Inch);
-        return {qRound(area.left() * kDpi), qRound(area.top() * kDpi)};
+        return {qRound(area.left() * fx::kPageDpi), qRound(area.top() * fx::kPageDpi)};
     }
 
     bool failureShown() const
@@ -230,25 +202,7 @@ private:
         return box && box->isVisible();
     }
 
-    // The PDF cups-pdf writes for the next job, once it is whole.
-    static QString waitForNewPdf(const QString &out, const QStringList &before)
-    {
-        QString printed;
-        // cups-pdf writes the file while it converts; it is done when pdfinfo can read it.
-        const bool appeared = QTest::qWaitFor(
-            [&] {
-                for (const QString &f : pdfsIn(out)) {
-                    if (!before.contains(f) && pageCount(QDir(out).filePath(f)) > 0) {
-                        printed = QDir(out).filePath(f);
-                        return true;
-                    }
-                }
-                return false;
-            },
-            60000);
-        return appeared ? printed : QString();
-    }
-
+    // "Imprimir", then the PDF cups-pdf writes for the job; empty where the form reports a failure.
     QString printAndWait(const QString &out)
     {
         const QStringList before = pdfsIn(out);
@@ -600,15 +554,7 @@ private slots:
 
 int main(int argc, char **argv)
 {
-    // The fixture's server lives in a folder it records; its socket and
-    // cups-pdf's output folder are in there.
-    const QString record = qEnvironmentVariable("PAGAREL_CUPS_RECORD");
-    QFile recorded(record);
-    if (!record.isEmpty() && recorded.open(QIODevice::ReadOnly)) {
-        const QByteArray folder = recorded.readAll().trimmed();
-        qputenv("CUPS_SERVER", folder + "/cups.sock");
-        qputenv("PAGAREL_PRINT_OUT", folder + "/out");
-    }
+    fx::useRecordedPrintServer();
     QLocale::setDefault(QLocale(QStringLiteral("es_AR")));
     QApplication app(argc, argv);
     TestPrint test;

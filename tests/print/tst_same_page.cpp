@@ -11,10 +11,10 @@
 #include "haberes.h"
 #include "ingreso.h"
 #include "form_controls.h"
+#include "print_server.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QFile>
 #include <QComboBox>
 #include <QDir>
 #include <QJsonDocument>
@@ -34,50 +34,18 @@ using pagarel::forms::FormSet;
 using pagarel::forms::Haberes;
 
 using pagarel::test::ctl;
+using pagarel::test::pageCount;
+using pagarel::test::pageImage;
+using pagarel::test::pdfsIn;
 using pagarel::test::typeKeys;
+using pagarel::test::waitForNewPdf;
 
 namespace
 {
 
-constexpr int kDpi = 96;
-
 int px(int twips)
 {
     return qRound(twips / 15.0);
-}
-
-bool run(const QString &program, const QStringList &args, QByteArray *out = nullptr)
-{
-    QProcess p;
-    p.start(program, args);
-    const bool ok = p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-    if (out)
-        *out = p.readAllStandardOutput();
-    return ok;
-}
-
-int pageCount(const QString &pdf)
-{
-    QByteArray info;
-    if (!run(QStringLiteral("pdfinfo"), {pdf}, &info))
-        return -1;
-    for (const QByteArray &line : info.split('\n'))
-        if (line.startsWith("Pages:"))
-            return line.mid(6).trimmed().toInt();
-    return -1;
-}
-
-QImage pageImage(const QString &pdf, const QString &base)
-{
-    if (!run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(kDpi), QStringLiteral("-png"),
-                                          QStringLiteral("-singlefile"), pdf, base}))
-        return {};
-    return QImage(base + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
-}
-
-QStringList pdfsIn(const QString &folder)
-{
-    return QDir(folder).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
 }
 
 // How two renderings of one page differ: the pixels inked on one (darker
@@ -168,19 +136,8 @@ private slots:
         QTest::mouseClick(ctl(receipt, "Imprimir"), Qt::LeftButton);
         auto *failure = receipt.findChild<QMessageBox *>(QStringLiteral("printFailure"));
         QVERIFY2(!failure || !failure->isVisible(), failure ? qPrintable(failure->text()) : "");
-        QString printed;
-        QVERIFY2(QTest::qWaitFor(
-                     [&] {
-                         for (const QString &f : pdfsIn(out)) {
-                             if (!before.contains(f) && pageCount(QDir(out).filePath(f)) > 0) {
-                                 printed = QDir(out).filePath(f);
-                                 return true;
-                             }
-                         }
-                         return false;
-                     },
-                     60000),
-                 "a PDF came out of the print queue");
+        const QString printed = waitForNewPdf(out, before);
+        QVERIFY2(!printed.isEmpty(), "a PDF came out of the print queue");
 
         // 2. "Guardar como PDF…", from the form's own menu item.
         const QString saved = dir.filePath(QStringLiteral("guardado.pdf"));
@@ -245,15 +202,7 @@ private slots:
 
 int main(int argc, char **argv)
 {
-    // The fixture's server lives in a folder it records; its socket and
-    // cups-pdf's output folder are in there.
-    const QString record = qEnvironmentVariable("PAGAREL_CUPS_RECORD");
-    QFile recorded(record);
-    if (!record.isEmpty() && recorded.open(QIODevice::ReadOnly)) {
-        const QByteArray folder = recorded.readAll().trimmed();
-        qputenv("CUPS_SERVER", folder + "/cups.sock");
-        qputenv("PAGAREL_PRINT_OUT", folder + "/out");
-    }
+    pagarel::test::useRecordedPrintServer();
     QLocale::setDefault(QLocale(QStringLiteral("es_AR")));
     QApplication app(argc, argv);
     TestSamePage test;
