@@ -178,14 +178,6 @@ void apply(QWidget *form, std::span<const ControlLook> table)
     }
 }
 
-void setBackground(QWidget *control, const QColor &colour)
-{
-    QPalette palette = control->palette();
-    for (QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::Button})
-        palette.setColor(role, colour);
-    control->setPalette(palette);
-}
-
 Shape shapeOf(const QWidget *control)
 {
     if (!control)

@@ -97,9 +97,6 @@ QPixmap picture(const QString &path);
 // Dresses one control (used for controls made in code, and for the table).
 void dress(QWidget *control, const Look &look);
 
-// Gives a control another background colour, keeping everything else.
-void setBackground(QWidget *control, const QColor &colour);
-
 // The shape a control was given; Plain for any other widget.
 Shape shapeOf(const QWidget *control);
 
