@@ -155,6 +155,8 @@ void Haberes::writePdf(QString path)
 void Haberes::askPdfPathWithoutBlocking(const QString &suggestedPath)
 {
     if (pdfDialog_) {
+        // Not bringToFront(): show() on an open native dialog asks the
+        // platform to open it again on some Qt versions.
         pdfDialog_->raise();
         pdfDialog_->activateWindow();
         return;

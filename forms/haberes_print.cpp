@@ -2,6 +2,7 @@
 
 #include "haberes.h"
 
+#include "formutil.h"
 #include "linewidget.h"
 #include "printjob.h"
 #include "ui_haberes.h"
@@ -290,9 +291,7 @@ void Haberes::showPrintFailure(const QString &why, const QByteArray &page)
         printFailure_ = box;
     }
     printFailure_->setText(why);
-    printFailure_->show();
-    printFailure_->raise();
-    printFailure_->activateWindow();
+    bringToFront(printFailure_);
 }
 
 // "Guardar como PDF…", from the menu, the shortcut or a notice of a print the
