@@ -133,8 +133,6 @@ private:
 
     std::optional<pagarel::Receipt> shown_; // the receipt on the form, for "Copiar como texto"
     QMenu *menu_ = nullptr;
-    QAction *printAction_ = nullptr;
-    QAction *pdfAction_ = nullptr;
     QAction *textAction_ = nullptr;
     QPointer<QFileDialog> pdfDialog_;
     QByteArray failedPage_; // the page of the print the service last gave up on

@@ -49,7 +49,8 @@ void Haberes::setUpExport()
     menu_ = new QMenu(this);
     menu_->setObjectName(QStringLiteral("menuRecibo"));
 
-    const auto makeAction = [this](const char *name, const QString &text, QKeySequence::StandardKey key) {
+    const auto makeAction = [this](const char *name, const QString &text, QKeySequence::StandardKey key,
+                                   void (Haberes::*slot)()) {
         auto *action = new QAction(text, this);
         action->setObjectName(QLatin1String(name));
         action->setShortcut(key);
@@ -57,14 +58,14 @@ void Haberes::setUpExport()
         action->setShortcutContext(Qt::WindowShortcut);
         this->addAction(action);
         menu_->addAction(action);
+        connect(action, &QAction::triggered, this, slot);
         return action;
     };
-    printAction_ = makeAction("accionImprimir", QStringLiteral("Imprimir"), QKeySequence::Print);
-    pdfAction_ = makeAction("accionGuardarPdf", QStringLiteral("Guardar como PDF…"), QKeySequence::Save);
-    textAction_ = makeAction("accionCopiarTexto", QStringLiteral("Copiar como texto"), QKeySequence::Copy);
-    connect(printAction_, &QAction::triggered, this, &Haberes::Imprimir_Click);
-    connect(pdfAction_, &QAction::triggered, this, &Haberes::saveAsPdf);
-    connect(textAction_, &QAction::triggered, this, &Haberes::copyAsText);
+    makeAction("accionImprimir", QStringLiteral("Imprimir"), QKeySequence::Print, &Haberes::Imprimir_Click);
+    makeAction("accionGuardarPdf", QStringLiteral("Guardar como PDF…"), QKeySequence::Save, &Haberes::saveAsPdf);
+    // Kept: the menu enables it only while a receipt is shown.
+    textAction_ =
+        makeAction("accionCopiarTexto", QStringLiteral("Copiar como texto"), QKeySequence::Copy, &Haberes::copyAsText);
 
     // Every control but the comment box leaves its right-click and menu key to
     // the form. The read-only boxes would also keep Ctrl+C for their own,
