@@ -113,6 +113,8 @@ private:
     QString savePdfFile(const QString &path);
 
     static constexpr int kSlots = 27;
+    // The print job's name and the PDF file's title.
+    static constexpr char kDocumentTitle[] = "Recibo de haberes";
 
     FormSet &forms_;
     std::unique_ptr<Ui::Haberes> ui_;

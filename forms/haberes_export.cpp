@@ -26,6 +26,7 @@
 #include <QPushButton>
 
 #include <exception>
+#include <utility>
 
 namespace pagarel::forms
 {
@@ -37,9 +38,12 @@ namespace
 // the form's pixels become points.
 constexpr int kPdfDpi = 1200;
 
-QString pdfTitle()
+// A PDF file's name ends in ".pdf", whatever name the dialog or the hook gave.
+QString withPdfSuffix(QString path)
 {
-    return QStringLiteral("Recibo de haberes");
+    if (!path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+        path += QLatin1String(".pdf");
+    return path;
 }
 
 } // namespace
@@ -112,7 +116,7 @@ QByteArray Haberes::printPagePdf()
     {
         QPdfWriter pdf(&buffer);
         pdf.setResolution(kPdfDpi);
-        pdf.setTitle(pdfTitle());
+        pdf.setTitle(QLatin1String(kDocumentTitle));
         pdf.setCreator(QStringLiteral("Pagarel"));
         // The sheet of the print queue: A4, the form from its top-left corner.
         pdf.setPageLayout(
@@ -144,8 +148,7 @@ QString Haberes::savePdfFile(const QString &path)
 
 void Haberes::writePdf(QString path)
 {
-    if (!path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
-        path += QLatin1String(".pdf");
+    path = withPdfSuffix(std::move(path));
     const QString failure = savePdfFile(path);
     if (!failure.isEmpty())
         showPrintFailure(failure, pageToSave_); // offered again, the same page
@@ -180,9 +183,8 @@ void Haberes::askPdfPathWithoutBlocking(const QString &suggestedPath)
     const QFileInfo suggested(suggestedPath);
     dialog->setDirectory(QFileInfo::exists(suggested.absolutePath()) ? suggested.absolutePath() : QDir::homePath());
     dialog->selectFile(suggested.fileName());
-    connect(dialog, &QFileDialog::fileSelected, this, [this](QString path) {
-        if (!path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
-            path += QLatin1String(".pdf");
+    connect(dialog, &QFileDialog::fileSelected, this, [this](const QString &selected) {
+        const QString path = withPdfSuffix(selected);
         if (!QFileInfo::exists(path)) {
             writePdf(path);
             return;

@@ -34,6 +34,12 @@ const QColor kFormAfterPrint(0x00, 0xC0, 0xC0);
 
 constexpr double kTwipsPerInch = 1440.0;
 
+// How the notice of a print the printer or the print service refused begins.
+QString refusedBy(const QString &printer)
+{
+    return QStringLiteral("No se pudo imprimir el recibo en la impresora «%1»").arg(printer);
+}
+
 void setBackground(QWidget *w, const QColor &colour)
 {
     QPalette p = w->palette();
@@ -185,11 +191,11 @@ QString Haberes::printOnDefaultPrinter()
     std::unique_ptr<QPrinter> printer = hooks_.defaultPrinter ? hooks_.defaultPrinter() : nullptr;
     if (!printer)
         return QStringLiteral("No se pudo imprimir el recibo: no hay ninguna impresora predeterminada.");
-    printer->setDocName(QStringLiteral("Recibo de haberes"));
+    printer->setDocName(QLatin1String(kDocumentTitle));
     if (printer->isValid() && printer->outputFormat() == QPrinter::NativeFormat)
         return sendToPrintService(*printer);
     if (!printer->isValid() || !drawPage(*printer))
-        return QStringLiteral("No se pudo imprimir el recibo en la impresora «%1».").arg(printer->printerName());
+        return refusedBy(printer->printerName()) + QLatin1Char('.');
     return {};
 }
 
@@ -199,7 +205,7 @@ QString Haberes::printOnDefaultPrinter()
 QString Haberes::sendToPrintService(QPrinter &printer)
 {
     const QString name = printer.printerName();
-    const QString refused = QStringLiteral("No se pudo imprimir el recibo en la impresora «%1»").arg(name);
+    const QString refused = refusedBy(name);
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("recibo.pdf"));
     {
