@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QPainter>
-#include <QPolygonF>
 #include <QScrollBar>
 #include <QStyleFactory>
 #include <QStyleOption>

@@ -18,7 +18,6 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QStandardPaths>
-#include <QStyle>
 #include <QTemporaryDir>
 
 #include <exception>
