@@ -9,7 +9,6 @@
 // palette.
 
 #include <QPalette>
-#include <QPixmap>
 #include <QRgb>
 
 #include <cstdint>
@@ -89,10 +88,6 @@ struct ControlLook {
 // The form's own look goes on before its controls are made (dress), so that
 // they are born with its font.
 void apply(QWidget *form, std::span<const ControlLook> table);
-
-// One of the forms' pictures: a PNG file in the resources, drawn one pixel
-// for one; on a denser screen its "@2x" sibling.
-QPixmap picture(const QString &path);
 
 // Dresses one control (used for controls made in code, and for the table).
 void dress(QWidget *control, const Look &look);
