@@ -163,14 +163,12 @@ void apply(QWidget *form, std::span<const ControlLook> table)
         if (same->second.hasPalette)
             paletted.insert(control);
     }
+    QPalette desktop;
+    desktop.setColor(QPalette::Window, desktopWindow);
     for (QWidget *w : controls) {
         const QVariant path = w->property(kPictureProperty);
         if (auto *label = qobject_cast<QLabel *>(w); label && path.isValid())
             label->setPixmap(picture(path.toString()));
-    }
-    QPalette desktop;
-    desktop.setColor(QPalette::Window, desktopWindow);
-    for (QWidget *w : controls) {
         if (!w->isWindow() && !paletted.contains(w))
             w->setPalette(desktop);
     }
