@@ -9,7 +9,6 @@
 #include "ui_haberes.h"
 
 #include <QAction>
-#include <QBuffer>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDir>
@@ -20,9 +19,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
-#include <QPageLayout>
-#include <QPageSize>
-#include <QPdfWriter>
 #include <QPushButton>
 
 #include <exception>
@@ -33,10 +29,6 @@ namespace pagarel::forms
 
 namespace
 {
-
-// The PDF's own resolution: fine enough that nothing on the page moves when
-// the form's pixels become points.
-constexpr int kPdfDpi = 1200;
 
 // A PDF file's name ends in ".pdf", whatever name the dialog or the hook gave.
 QString withPdfSuffix(QString path)
@@ -107,24 +99,6 @@ void Haberes::copyAsText()
     // The date the form shows, which is the one on paper too.
     receipt.Text10 = ui_->Text10->text().toStdString();
     QGuiApplication::clipboard()->setText(QString::fromStdString(pagarel::receiptText(receipt)));
-}
-
-QByteArray Haberes::printPagePdf()
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter pdf(&buffer);
-        pdf.setResolution(kPdfDpi);
-        pdf.setTitle(QLatin1String(kDocumentTitle));
-        pdf.setCreator(QStringLiteral("Pagarel"));
-        // The sheet of the print queue: A4, the form from its top-left corner.
-        pdf.setPageLayout(
-            QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(), QPageLayout::Point));
-        if (!renderPrintPage(pdf))
-            return {};
-    }
-    return buffer.data();
 }
 
 QString Haberes::savePdfFile(const QString &path)
