@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QPainter>
-#include <QPolygonF>
 #include <QScrollBar>
 #include <QStyleFactory>
 #include <QStyleOption>
@@ -91,15 +90,16 @@ void drawLine(QPainter *painter, const QRect &rect)
     drawEdges(painter, rect, 1, {kGrey, kGrey, kGrey, kGrey});
 }
 
-// The caption of a push button, centred in `area`.
-void drawCaption(QPainter *painter, const QStyleOptionButton *button, const QRect &area, bool mnemonics)
+// A button's or a frame's caption, centred in `area`; the mnemonic is
+// underlined only when `mnemonics` says the desktop shows them.
+void drawCaption(QPainter *painter, const QRect &area, const QString &text, const QColor &colour, bool mnemonics)
 {
     int flags = Qt::AlignCenter | Qt::TextShowMnemonic;
     if (!mnemonics)
         flags |= Qt::TextHideMnemonic;
     painter->save();
-    painter->setPen(button->palette.color(QPalette::ButtonText));
-    painter->drawText(area, flags, button->text);
+    painter->setPen(colour);
+    painter->drawText(area, flags, text);
     painter->restore();
 }
 
@@ -143,7 +143,7 @@ void FormsStyle::drawControl(ControlElement element, const QStyleOption *option,
                       down ? Edges{dark, light, light, dark} : Edges{light, dark, dark, light});
             if (down)
                 area.adjust(1, 1, 0, 0);
-            drawCaption(painter, button, area, mnemonics);
+            drawCaption(painter, area, button->text, button->palette.color(QPalette::ButtonText), mnemonics);
             if (button->state & State_HasFocus) {
                 QStyleOptionFocusRect focus;
                 focus.QStyleOption::operator=(*button);
@@ -155,7 +155,7 @@ void FormsStyle::drawControl(ControlElement element, const QStyleOption *option,
             const QColor light = kGrey.lighter();
             drawEdges(painter, button->rect, kEdgeWidth,
                       down ? Edges{kGrey, light, light, kGrey, false} : Edges{light, kGrey, kGrey, light, false});
-            drawCaption(painter, button, area, mnemonics);
+            drawCaption(painter, area, button->text, button->palette.color(QPalette::ButtonText), mnemonics);
         }
         return;
     }
@@ -185,13 +185,8 @@ void FormsStyle::drawComplexControl(ComplexControl control, const QStyleOptionCo
         painter->restore();
         if (framed)
             painter->fillRect(title, back);
-        int flags = Qt::AlignCenter | Qt::TextShowMnemonic;
-        if (!proxy()->styleHint(SH_UnderlineShortcut, option, widget))
-            flags |= Qt::TextHideMnemonic;
-        painter->save();
-        painter->setPen(box->palette.color(QPalette::WindowText));
-        painter->drawText(title.adjusted(2, 0, -2, 0), flags, box->text);
-        painter->restore();
+        drawCaption(painter, title.adjusted(2, 0, -2, 0), box->text, box->palette.color(QPalette::WindowText),
+                    proxy()->styleHint(SH_UnderlineShortcut, option, widget));
         return;
     }
     QProxyStyle::drawComplexControl(control, option, painter, widget);

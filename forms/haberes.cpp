@@ -278,13 +278,17 @@ void Haberes::ShowReceipt(const pagarel::Receipt &receipt)
     setAmountText(ui_->thaberes, toQString(receipt.thaberes));
     setAmountText(ui_->tdescuentos, toQString(receipt.tdescuentos));
     setAmountText(ui_->liquido, toQString(receipt.liquido));
-    const std::pair<QLabel *, pagarel::Total> totals[] = {{ui_->thaberes, pagarel::Total::Earnings},
-                                                          {ui_->tdescuentos, pagarel::Total::Deductions},
-                                                          {ui_->liquido, pagarel::Total::Net}};
-    QLabel *const captions[] = {ui_->Label15, ui_->Label16, ui_->Label17};
-    for (std::size_t i = 0; i < std::size(totals); ++i) {
-        const QString sum = toQString(pagarel::explainTotal(receipt, totals[i].second));
-        for (QLabel *label : {totals[i].first, captions[i]}) {
+    struct TotalRow {
+        QLabel *amount;
+        QLabel *caption;
+        pagarel::Total total;
+    };
+    const TotalRow totals[] = {{ui_->thaberes, ui_->Label15, pagarel::Total::Earnings},
+                               {ui_->tdescuentos, ui_->Label16, pagarel::Total::Deductions},
+                               {ui_->liquido, ui_->Label17, pagarel::Total::Net}};
+    for (const TotalRow &row : totals) {
+        const QString sum = toQString(pagarel::explainTotal(receipt, row.total));
+        for (QLabel *label : {row.amount, row.caption}) {
             label->setToolTip(sum);
             label->setAccessibleDescription(sum);
         }

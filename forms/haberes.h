@@ -19,8 +19,8 @@ class QFileDialog;
 class QLabel;
 class QMenu;
 class QMessageBox;
+class QPageLayout;
 class QPagedPaintDevice;
-class QPdfWriter;
 class QPrinter;
 
 namespace Ui {
@@ -65,12 +65,10 @@ public:
     // with the form dressed for paper for the time it takes. False when the
     // printer refused the page.
     bool renderPrintPage(QPrinter &printer);
-    // The same page for a file: the form's colours stay as they were, since
-    // only a print turns the form lighter.
-    bool renderPrintPage(QPdfWriter &pdf);
 
     // The page "Imprimir" prints, as a one-page A4 PDF document with its fonts
-    // embedded; empty when it could not be drawn.
+    // embedded; empty when it could not be drawn. The form's colours stay as
+    // they were, since only a print turns the form lighter.
     QByteArray printPagePdf();
 
 protected:
@@ -95,6 +93,10 @@ private:
     void moveLabelTop(QLabel *label, int topTwips);
     bool drawPage(QPrinter &printer);
     bool paintPage(QPagedPaintDevice &device, int resolution);
+    // The page as the form stands, as a one-page PDF document on a sheet of
+    // `layout` at `dpi`; empty when it could not be drawn. `creator` names the
+    // program in the document; a print job's names none, as Qt's own print does.
+    QByteArray pagePdf(const QPageLayout &layout, int dpi, const QString &creator = {});
     QString printOnDefaultPrinter();
     QString sendToPrintService(QPrinter &printer);
     // `page`: the PDF of a job the print service gave up on, offered as it was sent.
@@ -113,6 +115,8 @@ private:
     QString savePdfFile(const QString &path);
 
     static constexpr int kSlots = 27;
+    // The print job's name and the PDF file's title.
+    static constexpr char kDocumentTitle[] = "Recibo de haberes";
 
     FormSet &forms_;
     std::unique_ptr<Ui::Haberes> ui_;
@@ -133,8 +137,6 @@ private:
 
     std::optional<pagarel::Receipt> shown_; // the receipt on the form, for "Copiar como texto"
     QMenu *menu_ = nullptr;
-    QAction *printAction_ = nullptr;
-    QAction *pdfAction_ = nullptr;
     QAction *textAction_ = nullptr;
     QPointer<QFileDialog> pdfDialog_;
     QByteArray failedPage_; // the page of the print the service last gave up on

@@ -9,7 +9,6 @@
 #include "ui_haberes.h"
 
 #include <QAction>
-#include <QBuffer>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDir>
@@ -20,12 +19,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
-#include <QPageLayout>
-#include <QPageSize>
-#include <QPdfWriter>
 #include <QPushButton>
 
 #include <exception>
+#include <utility>
 
 namespace pagarel::forms
 {
@@ -33,13 +30,12 @@ namespace pagarel::forms
 namespace
 {
 
-// The PDF's own resolution: fine enough that nothing on the page moves when
-// the form's pixels become points.
-constexpr int kPdfDpi = 1200;
-
-QString pdfTitle()
+// A PDF file's name ends in ".pdf", whatever name the dialog or the hook gave.
+QString withPdfSuffix(QString path)
 {
-    return QStringLiteral("Recibo de haberes");
+    if (!path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+        path += QLatin1String(".pdf");
+    return path;
 }
 
 } // namespace
@@ -49,7 +45,8 @@ void Haberes::setUpExport()
     menu_ = new QMenu(this);
     menu_->setObjectName(QStringLiteral("menuRecibo"));
 
-    const auto makeAction = [this](const char *name, const QString &text, QKeySequence::StandardKey key) {
+    const auto makeAction = [this](const char *name, const QString &text, QKeySequence::StandardKey key,
+                                   void (Haberes::*slot)()) {
         auto *action = new QAction(text, this);
         action->setObjectName(QLatin1String(name));
         action->setShortcut(key);
@@ -57,14 +54,14 @@ void Haberes::setUpExport()
         action->setShortcutContext(Qt::WindowShortcut);
         this->addAction(action);
         menu_->addAction(action);
+        connect(action, &QAction::triggered, this, slot);
         return action;
     };
-    printAction_ = makeAction("accionImprimir", QStringLiteral("Imprimir"), QKeySequence::Print);
-    pdfAction_ = makeAction("accionGuardarPdf", QStringLiteral("Guardar como PDF…"), QKeySequence::Save);
-    textAction_ = makeAction("accionCopiarTexto", QStringLiteral("Copiar como texto"), QKeySequence::Copy);
-    connect(printAction_, &QAction::triggered, this, &Haberes::Imprimir_Click);
-    connect(pdfAction_, &QAction::triggered, this, &Haberes::saveAsPdf);
-    connect(textAction_, &QAction::triggered, this, &Haberes::copyAsText);
+    makeAction("accionImprimir", QStringLiteral("Imprimir"), QKeySequence::Print, &Haberes::Imprimir_Click);
+    makeAction("accionGuardarPdf", QStringLiteral("Guardar como PDF…"), QKeySequence::Save, &Haberes::saveAsPdf);
+    // Kept: the menu enables it only while a receipt is shown.
+    textAction_ =
+        makeAction("accionCopiarTexto", QStringLiteral("Copiar como texto"), QKeySequence::Copy, &Haberes::copyAsText);
 
     // Every control but the comment box leaves its right-click and menu key to
     // the form. The read-only boxes would also keep Ctrl+C for their own,
@@ -104,24 +101,6 @@ void Haberes::copyAsText()
     QGuiApplication::clipboard()->setText(QString::fromStdString(pagarel::receiptText(receipt)));
 }
 
-QByteArray Haberes::printPagePdf()
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter pdf(&buffer);
-        pdf.setResolution(kPdfDpi);
-        pdf.setTitle(pdfTitle());
-        pdf.setCreator(QStringLiteral("Pagarel"));
-        // The sheet of the print queue: A4, the form from its top-left corner.
-        pdf.setPageLayout(
-            QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(), QPageLayout::Point));
-        if (!renderPrintPage(pdf))
-            return {};
-    }
-    return buffer.data();
-}
-
 QString Haberes::savePdfFile(const QString &path)
 {
     const QString failure =
@@ -143,8 +122,7 @@ QString Haberes::savePdfFile(const QString &path)
 
 void Haberes::writePdf(QString path)
 {
-    if (!path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
-        path += QLatin1String(".pdf");
+    path = withPdfSuffix(std::move(path));
     const QString failure = savePdfFile(path);
     if (!failure.isEmpty())
         showPrintFailure(failure, pageToSave_); // offered again, the same page
@@ -155,6 +133,8 @@ void Haberes::writePdf(QString path)
 void Haberes::askPdfPathWithoutBlocking(const QString &suggestedPath)
 {
     if (pdfDialog_) {
+        // Not bringToFront(): show() on an open native dialog asks the
+        // platform to open it again on some Qt versions.
         pdfDialog_->raise();
         pdfDialog_->activateWindow();
         return;
@@ -177,9 +157,8 @@ void Haberes::askPdfPathWithoutBlocking(const QString &suggestedPath)
     const QFileInfo suggested(suggestedPath);
     dialog->setDirectory(QFileInfo::exists(suggested.absolutePath()) ? suggested.absolutePath() : QDir::homePath());
     dialog->selectFile(suggested.fileName());
-    connect(dialog, &QFileDialog::fileSelected, this, [this](QString path) {
-        if (!path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
-            path += QLatin1String(".pdf");
+    connect(dialog, &QFileDialog::fileSelected, this, [this](const QString &selected) {
+        const QString path = withPdfSuffix(selected);
         if (!QFileInfo::exists(path)) {
             writePdf(path);
             return;

@@ -2,14 +2,18 @@
 
 #include "haberes.h"
 
+#include "formutil.h"
 #include "linewidget.h"
 #include "printjob.h"
 #include "ui_haberes.h"
 
+#include <QBuffer>
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QMessageBox>
 #include <QPageLayout>
+#include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPicture>
@@ -17,7 +21,6 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QStandardPaths>
-#include <QStyle>
 #include <QTemporaryDir>
 
 #include <exception>
@@ -32,6 +35,16 @@ const QColor kPaper(0xFF, 0xFF, 0xFF);
 const QColor kFormAfterPrint(0x00, 0xC0, 0xC0);
 
 constexpr double kTwipsPerInch = 1440.0;
+
+// A saved PDF's own resolution: fine enough that nothing on the page moves
+// when the form's pixels become points.
+constexpr int kPdfDpi = 1200;
+
+// How the notice of a print the printer or the print service refused begins.
+QString refusedBy(const QString &printer)
+{
+    return QStringLiteral("No se pudo imprimir el recibo en la impresora «%1»").arg(printer);
+}
 
 void setBackground(QWidget *w, const QColor &colour)
 {
@@ -123,10 +136,12 @@ bool Haberes::renderPrintPage(QPrinter &printer)
     return drawPage(printer);
 }
 
-bool Haberes::renderPrintPage(QPdfWriter &pdf)
+QByteArray Haberes::printPagePdf()
 {
     PaperLook look(this, *ui_, PaperLook::After::File);
-    return paintPage(pdf, pdf.resolution());
+    // The sheet of the print queue: A4, the form from its top-left corner.
+    return pagePdf(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(), QPageLayout::Point),
+                   kPdfDpi, QStringLiteral("Pagarel"));
 }
 
 bool Haberes::drawPage(QPrinter &printer)
@@ -179,16 +194,32 @@ bool Haberes::paintPage(QPagedPaintDevice &device, int resolution)
     return painter.end();
 }
 
+QByteArray Haberes::pagePdf(const QPageLayout &layout, int dpi, const QString &creator)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter pdf(&buffer);
+        pdf.setResolution(dpi);
+        pdf.setTitle(QLatin1String(kDocumentTitle));
+        pdf.setCreator(creator);
+        pdf.setPageLayout(layout);
+        if (!paintPage(pdf, dpi))
+            return {};
+    }
+    return buffer.data();
+}
+
 QString Haberes::printOnDefaultPrinter()
 {
     std::unique_ptr<QPrinter> printer = hooks_.defaultPrinter ? hooks_.defaultPrinter() : nullptr;
     if (!printer)
         return QStringLiteral("No se pudo imprimir el recibo: no hay ninguna impresora predeterminada.");
-    printer->setDocName(QStringLiteral("Recibo de haberes"));
+    printer->setDocName(QLatin1String(kDocumentTitle));
     if (printer->isValid() && printer->outputFormat() == QPrinter::NativeFormat)
         return sendToPrintService(*printer);
     if (!printer->isValid() || !drawPage(*printer))
-        return QStringLiteral("No se pudo imprimir el recibo en la impresora «%1».").arg(printer->printerName());
+        return refusedBy(printer->printerName()) + QLatin1Char('.');
     return {};
 }
 
@@ -198,21 +229,20 @@ QString Haberes::printOnDefaultPrinter()
 QString Haberes::sendToPrintService(QPrinter &printer)
 {
     const QString name = printer.printerName();
-    const QString refused = QStringLiteral("No se pudo imprimir el recibo en la impresora «%1»").arg(name);
+    const QString refused = refusedBy(name);
     QTemporaryDir folder;
+    if (!folder.isValid())
+        return refused + QLatin1Char('.');
+    // The sheet drawPage() makes of a printer: from the corner of what it can print.
+    QPageLayout layout = printer.pageLayout();
+    layout.setMode(QPageLayout::StandardMode);
+    layout.setMargins(layout.minimumMargins());
+    const QByteArray page = pagePdf(layout, printer.resolution());
     const QString path = folder.filePath(QStringLiteral("recibo.pdf"));
-    {
-        QPrinter pdf(QPrinter::HighResolution);
-        pdf.setOutputFormat(QPrinter::PdfFormat);
-        pdf.setOutputFileName(path);
-        pdf.setDocName(printer.docName());
-        pdf.setResolution(printer.resolution());
-        pdf.setPageLayout(printer.pageLayout());
-        if (!folder.isValid() || !drawPage(pdf))
-            return refused + QLatin1Char('.');
-    }
     QFile file(path);
-    const QByteArray page = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    if (page.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(page) != page.size() || !file.flush())
+        return refused + QLatin1Char('.');
+    file.close();
 
     PrintJob::Options options{{"media", printer.pageLayout().pageSize().key().toUtf8()}};
     options.emplace_back("sides", printer.duplex() == QPrinter::DuplexNone ? "one-sided" : "two-sided-long-edge");
@@ -290,9 +320,7 @@ void Haberes::showPrintFailure(const QString &why, const QByteArray &page)
         printFailure_ = box;
     }
     printFailure_->setText(why);
-    printFailure_->show();
-    printFailure_->raise();
-    printFailure_->activateWindow();
+    bringToFront(printFailure_);
 }
 
 // "Guardar como PDF…", from the menu, the shortcut or a notice of a print the

@@ -8,6 +8,7 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
 #include <QSet>
 #include <QWidget>
@@ -36,8 +37,8 @@ QColor resolve(const Colour &c)
 // The property of a label naming its picture, in the layout file.
 constexpr const char *kPictureProperty = "picture";
 
-} // namespace
-
+// One of the forms' pictures: a PNG file in the resources, drawn one pixel
+// for one; on a denser screen its "@2x" sibling.
 QPixmap picture(const QString &path)
 {
     // On a screen of twice the density, the file with twice the pixels.
@@ -53,9 +54,6 @@ QPixmap picture(const QString &path)
     pixmap.setDevicePixelRatio(dense ? 2.0 : 1.0);
     return pixmap;
 }
-
-namespace
-{
 
 // What a look puts on a control: its own palette roles and its font. Built
 // once per distinct look and shared by its controls (Qt shares the data).
@@ -165,25 +163,15 @@ void apply(QWidget *form, std::span<const ControlLook> table)
         if (same->second.hasPalette)
             paletted.insert(control);
     }
+    QPalette desktop;
+    desktop.setColor(QPalette::Window, desktopWindow);
     for (QWidget *w : controls) {
         const QVariant path = w->property(kPictureProperty);
         if (auto *label = qobject_cast<QLabel *>(w); label && path.isValid())
             label->setPixmap(picture(path.toString()));
-    }
-    QPalette desktop;
-    desktop.setColor(QPalette::Window, desktopWindow);
-    for (QWidget *w : controls) {
         if (!w->isWindow() && !paletted.contains(w))
             w->setPalette(desktop);
     }
-}
-
-void setBackground(QWidget *control, const QColor &colour)
-{
-    QPalette palette = control->palette();
-    for (QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::Button})
-        palette.setColor(role, colour);
-    control->setPalette(palette);
 }
 
 Shape shapeOf(const QWidget *control)

@@ -9,7 +9,6 @@
 // palette.
 
 #include <QPalette>
-#include <QPixmap>
 #include <QRgb>
 
 #include <cstdint>
@@ -90,15 +89,8 @@ struct ControlLook {
 // they are born with its font.
 void apply(QWidget *form, std::span<const ControlLook> table);
 
-// One of the forms' pictures: a PNG file in the resources, drawn one pixel
-// for one; on a denser screen its "@2x" sibling.
-QPixmap picture(const QString &path);
-
 // Dresses one control (used for controls made in code, and for the table).
 void dress(QWidget *control, const Look &look);
-
-// Gives a control another background colour, keeping everything else.
-void setBackground(QWidget *control, const QColor &colour);
 
 // The shape a control was given; Plain for any other widget.
 Shape shapeOf(const QWidget *control);

@@ -60,9 +60,6 @@ public:
     static PrintJob *submit(const QString &queue, const QString &pdfPath, const QString &title, const Options &options,
                             QObject *parent, QString *refusal);
 
-    int id() const { return id_; }
-    const QString &queue() const { return queue_; }
-
 signals:
     // Once, when the job has ended; the job deletes itself afterwards.
     void ended(pagarel::forms::PrintJob::End end, const QString &reason);
