@@ -70,8 +70,10 @@ public:
         // On the desktop "Listo" writes the position's points into the receipt
         // form's panel; the request's selection stands for it here.
         if (receipt.panelShown)
-            form.setPositionBoxes(QString::fromStdString(cargo.codeText), QString::fromStdString(cargo.basicText), QString::fromStdString(cargo.extendedDayText),
-                                  QString::fromStdString(cargo.fullDayText), QString::fromStdString(cargo.tardifText), QString::fromStdString(cargo.complementText));
+            form.setPositionBoxes(QString::fromStdString(cargo.codeText), QString::fromStdString(cargo.basicText),
+                                  QString::fromStdString(cargo.extendedDayText),
+                                  QString::fromStdString(cargo.fullDayText), QString::fromStdString(cargo.tardifText),
+                                  QString::fromStdString(cargo.complementText));
         form.ShowReceipt(receipt);
         const QByteArray page = form.printPagePdf();
         // No event loop runs here: hand out what the form queued (repaints of

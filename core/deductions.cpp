@@ -29,11 +29,7 @@ constexpr Deduction kDeductions[] = {
      {"512", "Caja Comp.", kDed, Item::CompensationFund},
      "4,5 %",
      false},
-    {&PayInput::Seguro3011,
-     &Figures::insuranceAmount,
-     {"510", "Seguro 3011", kDed, Item::Insurance},
-     "2 %",
-     false},
+    {&PayInput::Seguro3011, &Figures::insuranceAmount, {"510", "Seguro 3011", kDed, Item::Insurance}, "2 %", false},
 };
 
 } // namespace

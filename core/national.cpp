@@ -42,14 +42,15 @@ bool incentiveAmounts(RunContext &ctx)
     if (!ctx.readDouble(Field::numhorasincen, in.numhorasincen, a.incentiveHours))
         return false;
     const double incentiveHours = a.incentiveHours;
-    if (incentiveHours > 0 && !cappedHours(ctx, Field::numhorasincen, incentiveHours, medio ? kIncentiveHourMedio : kIncentiveHourSuperior, 220,
-                                           a.incentiveAmount, a.incentiveProduct, a.incentiveCapped))
+    if (incentiveHours > 0 &&
+        !cappedHours(ctx, Field::numhorasincen, incentiveHours, medio ? kIncentiveHourMedio : kIncentiveHourSuperior,
+                     220, a.incentiveAmount, a.incentiveProduct, a.incentiveCapped))
         return false;
     ctx.details.incentive = incentiveHours >= detailCap ? (medio ? "30" : "24") : std::string_view(in.numhorasincen);
 
     if (!ctx.readDouble(Field::numhorascod113, in.numhorascod113, a.code113Hours) ||
-        !cappedHours(ctx, Field::numhorascod113, a.code113Hours, medio ? kCode113HourMedio : kCode113HourSuperior, 200, a.code113Amount,
-                     a.code113Product, a.code113Capped))
+        !cappedHours(ctx, Field::numhorascod113, a.code113Hours, medio ? kCode113HourMedio : kCode113HourSuperior, 200,
+                     a.code113Amount, a.code113Product, a.code113Capped))
         return false;
     ctx.noteSource(Field::numhorascod113, a.code113Amount);
     ctx.details.code113 = a.code113Hours >= detailCap ? (medio ? "30" : "24") : std::string_view(in.numhorascod113);

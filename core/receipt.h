@@ -184,9 +184,9 @@ struct Figures {
 
     // Allowances.
     std::int16_t km = 0;
-    double transportCapTest = 0; // km × 0.13472 × 4, compared with 161.8
+    double transportCapTest = 0;  // km × 0.13472 × 4, compared with 161.8
     bool transportCapped = false; // the fixed top was paid
-    double transportProduct = 0; // km × 0.195344 × 4
+    double transportProduct = 0;  // km × 0.195344 × 4
     Money familyAllowanceBase;
     int childRate = 0;
     int childCount = 0;

@@ -87,7 +87,7 @@ public:
 
     // exact: the double the amount was rounded from, when it was.
     void append(const RowKind &kind, std::string_view detail, Money amount,
-                                       double exact = std::numeric_limits<double>::quiet_NaN())
+                double exact = std::numeric_limits<double>::quiet_NaN())
     {
         ReceiptRow &row = receipt.rows.forWriting(static_cast<std::size_t>(receipt.rowIndex++));
         row.code = kind.code;

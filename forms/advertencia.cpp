@@ -12,9 +12,11 @@
 #include <QKeyEvent>
 #include <QLocale>
 
-namespace pagarel::forms {
+namespace pagarel::forms
+{
 
-namespace {
+namespace
+{
 
 using namespace look;
 

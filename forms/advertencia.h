@@ -10,11 +10,13 @@
 
 #include <optional>
 
-namespace pagarel::forms {
+namespace pagarel::forms
+{
 
 class FormSet;
 
-class advertencia : public QWidget {
+class advertencia : public QWidget
+{
     Q_OBJECT
 public:
     explicit advertencia(FormSet &forms, QWidget *parent = nullptr);

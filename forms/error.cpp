@@ -5,7 +5,8 @@
 
 #include <QKeyEvent>
 
-namespace pagarel::forms {
+namespace pagarel::forms
+{
 
 namespace
 {

@@ -6,9 +6,11 @@
 
 #include <QWidget>
 
-namespace pagarel::forms {
+namespace pagarel::forms
+{
 
-class error : public QWidget {
+class error : public QWidget
+{
     Q_OBJECT
 public:
     explicit error(QWidget *parent = nullptr);

@@ -7,7 +7,8 @@
 
 #include <QApplication>
 
-namespace pagarel::forms {
+namespace pagarel::forms
+{
 
 FormSet::FormSet() = default;
 

@@ -4,14 +4,16 @@
 // created, hidden, the first time anything touches it, and afterwards only
 // shown and hidden, so its controls keep their values between showings.
 
-namespace pagarel::forms {
+namespace pagarel::forms
+{
 
 class ingreso;
 class advertencia;
 class Haberes;
 class error;
 
-class FormSet {
+class FormSet
+{
 public:
     FormSet();
     ~FormSet();

@@ -18,13 +18,18 @@
 #include <algorithm>
 #include <string_view>
 
-namespace pagarel::forms {
+namespace pagarel::forms
+{
 
-namespace {
+namespace
+{
 
 constexpr int kTwipsPerPixel = LineWidget::kTwipsPerPixel;
 
-int px(int twips) { return LineWidget::toPixels(twips); }
+int px(int twips)
+{
+    return LineWidget::toPixels(twips);
+}
 
 using namespace look;
 
@@ -116,7 +121,10 @@ struct LineSpec {
 const LineSpec kLine3[2] = {{"Line3(0)", kTableRight, 735, kTableRight, 7365},
                             {"Line3(1)", kTableLeft, 735, kTableLeft, 7365}};
 
-QString elementName(const char *array, int index) { return QStringLiteral("%1(%2)").arg(QLatin1String(array)).arg(index); }
+QString elementName(const char *array, int index)
+{
+    return QStringLiteral("%1(%2)").arg(QLatin1String(array)).arg(index);
+}
 
 QLabel *makeCell(QWidget *frame, const CellColumn &column, int index, int slot)
 {
@@ -323,7 +331,10 @@ void Haberes::setCarsel(const QString &caption)
     label->stackUnder(ui_->numcargo);
 }
 
-void Haberes::moveLabelTop(QLabel *label, int topTwips) { label->move(label->x(), px(topTwips)); }
+void Haberes::moveLabelTop(QLabel *label, int topTwips)
+{
+    label->move(label->x(), px(topTwips));
+}
 
 void Haberes::placeFrame()
 {
@@ -383,7 +394,10 @@ void Haberes::Volver_Click()
     forms_.ingresoForm().returnFromReceipt();
 }
 
-void Haberes::Salir_Click() { forms_.endProgram(); }
+void Haberes::Salir_Click()
+{
+    forms_.endProgram();
+}
 
 void Haberes::closeEvent(QCloseEvent *event)
 {

@@ -23,17 +23,20 @@ class QPageLayout;
 class QPagedPaintDevice;
 class QPrinter;
 
-namespace Ui {
+namespace Ui
+{
 class Haberes;
 }
 
-namespace pagarel::forms {
+namespace pagarel::forms
+{
 
 class FormSet;
 class FrameWatch;
 class LineWidget;
 
-class Haberes : public QWidget {
+class Haberes : public QWidget
+{
     Q_OBJECT
 public:
     explicit Haberes(FormSet &forms, QWidget *parent = nullptr);

@@ -26,9 +26,11 @@
 #include <exception>
 #include <vector>
 
-namespace pagarel::forms {
+namespace pagarel::forms
+{
 
-namespace {
+namespace
+{
 
 const QColor kPaper(0xFF, 0xFF, 0xFF);
 // After a print the form comes back lighter than its design colour, as it always has.
@@ -56,7 +58,8 @@ void setBackground(QWidget *w, const QColor &colour)
 // While alive, the form looks as it prints: no buttons, no notes, white
 // backgrounds, the watermark column shown. Leaving the scope in any way,
 // an exception included, puts the screen look back.
-class PaperLook {
+class PaperLook
+{
 public:
     // A print leaves the form in its lighter after-print colour; a page drawn
     // only for a file leaves the screen as it was.
@@ -69,9 +72,9 @@ public:
         // No focus frame on paper, and no focus wandering off as the buttons hide.
         if (focus_)
             focus_->clearFocus();
-        for (QWidget *w : {static_cast<QWidget *>(ui.Volver), static_cast<QWidget *>(ui.Imprimir),
-                           static_cast<QWidget *>(ui.Salir), static_cast<QWidget *>(ui.Text1),
-                           static_cast<QWidget *>(ui.Text12)})
+        for (QWidget *w :
+             {static_cast<QWidget *>(ui.Volver), static_cast<QWidget *>(ui.Imprimir), static_cast<QWidget *>(ui.Salir),
+              static_cast<QWidget *>(ui.Text1), static_cast<QWidget *>(ui.Text12)})
             hidden_.push_back({w, w->isVisibleTo(form)});
         for (QWidget *w : {ui.Text2, ui.Text3, ui.Text4, ui.Text5, ui.Text6, ui.Text7, ui.Text8, ui.Text9})
             watermark_.push_back({w, w->isVisibleTo(form)});
@@ -128,7 +131,10 @@ Haberes::PrintHooks Haberes::systemPrintHooks()
     return hooks;
 }
 
-void Haberes::setPrintHooks(PrintHooks hooks) { hooks_ = std::move(hooks); }
+void Haberes::setPrintHooks(PrintHooks hooks)
+{
+    hooks_ = std::move(hooks);
+}
 
 bool Haberes::renderPrintPage(QPrinter &printer)
 {

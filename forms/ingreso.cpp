@@ -15,9 +15,11 @@
 #include <QLocale>
 #include <QMessageBox>
 
-namespace pagarel::forms {
+namespace pagarel::forms
+{
 
-namespace {
+namespace
+{
 
 using namespace look;
 
@@ -213,16 +215,16 @@ pagarel::PayInput ingreso::payInput() const
 
 void ingreso::setPositionDisplayVisible(bool visible)
 {
-    for (QLabel *label : {ui.cargoselect, ui.codcartit, ui.codcarval, ui.puncartit, ui.puncarval, ui.punproljortit,
-                          ui.punproljorval, ui.punjorcomtit, ui.punjorcomval, ui.puntardiftit, ui.puntardifval,
-                          ui.puncompbastit, ui.puncompbasval})
+    for (QLabel *label :
+         {ui.cargoselect, ui.codcartit, ui.codcarval, ui.puncartit, ui.puncarval, ui.punproljortit, ui.punproljorval,
+          ui.punjorcomtit, ui.punjorcomval, ui.puntardiftit, ui.puntardifval, ui.puncompbastit, ui.puncompbasval})
         label->setVisible(visible);
 }
 
 void ingreso::setExtraHourFieldsVisible(bool visible)
 {
     for (QWidget *w : std::initializer_list<QWidget *>{ui.Label2, ui.Label7, ui.Label6, ui.numhorascod06,
-                                                        ui.numhorasincen, ui.numhorascod113})
+                                                       ui.numhorasincen, ui.numhorascod113})
         w->setVisible(visible);
 }
 
@@ -439,8 +441,8 @@ void ingreso::showRefusal(const pagarel::Refusal &refusal)
     }
 
     if (!refusal_) {
-        refusal_ = new QMessageBox(QMessageBox::Warning, QStringLiteral("Dato no válido"), QString(),
-                                   QMessageBox::Ok, this);
+        refusal_ =
+            new QMessageBox(QMessageBox::Warning, QStringLiteral("Dato no válido"), QString(), QMessageBox::Ok, this);
         refusal_->setObjectName(QStringLiteral("refusal"));
         refusal_->setWindowModality(Qt::NonModal);
     }

@@ -13,15 +13,18 @@
 
 class QMessageBox;
 
-namespace pagarel {
+namespace pagarel
+{
 struct Refusal;
 }
 
-namespace pagarel::forms {
+namespace pagarel::forms
+{
 
 class FormSet;
 
-class ingreso : public QWidget {
+class ingreso : public QWidget
+{
     Q_OBJECT
 public:
     explicit ingreso(FormSet &forms, QWidget *parent = nullptr);

@@ -4,7 +4,8 @@
 
 #include <algorithm>
 
-namespace pagarel::forms {
+namespace pagarel::forms
+{
 
 LineWidget::LineWidget(QWidget *parent) : QWidget(parent)
 {

@@ -6,9 +6,11 @@
 
 #include <QWidget>
 
-namespace pagarel::forms {
+namespace pagarel::forms
+{
 
-class LineWidget : public QWidget {
+class LineWidget : public QWidget
+{
     Q_OBJECT
     Q_PROPERTY(int x1 READ x1 WRITE setX1)
     Q_PROPERTY(int y1 READ y1 WRITE setY1)

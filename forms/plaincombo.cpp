@@ -6,7 +6,8 @@
 #include <QLineEdit>
 #include <QListView>
 
-namespace pagarel::forms {
+namespace pagarel::forms
+{
 
 namespace
 {

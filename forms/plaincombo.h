@@ -2,7 +2,8 @@
 
 class QComboBox;
 
-namespace pagarel::forms {
+namespace pagarel::forms
+{
 
 // An editable combo box whose items are chosen only from its list (mouse,
 // arrow keys): no completion, and no item picked behind the user's back

@@ -1,6 +1,7 @@
 #include "tickbox.h"
 
-namespace pagarel::forms {
+namespace pagarel::forms
+{
 
 TickBox::TickBox(QWidget *parent) : QCheckBox(parent) {}
 

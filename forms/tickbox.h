@@ -2,11 +2,13 @@
 
 #include <QCheckBox>
 
-namespace pagarel::forms {
+namespace pagarel::forms
+{
 
 // A check box that answers a click anywhere in its box, not only on the tick
 // mark and the caption's letters.
-class TickBox : public QCheckBox {
+class TickBox : public QCheckBox
+{
     Q_OBJECT
 public:
     explicit TickBox(QWidget *parent = nullptr);

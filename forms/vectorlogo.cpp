@@ -3,7 +3,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
-namespace pagarel::forms {
+namespace pagarel::forms
+{
 
 VectorLogo::VectorLogo(QWidget *parent) : QWidget(parent) {}
 

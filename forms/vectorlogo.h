@@ -2,11 +2,13 @@
 
 #include <QWidget>
 
-namespace pagarel::forms {
+namespace pagarel::forms
+{
 
 // The data-entry form's drawn emblem: a pay receipt and a coin, painted at
 // whatever size and pixel density the widget has.
-class VectorLogo : public QWidget {
+class VectorLogo : public QWidget
+{
     Q_OBJECT
 public:
     explicit VectorLogo(QWidget *parent = nullptr);

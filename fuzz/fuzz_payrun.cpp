@@ -16,7 +16,8 @@
 
 using namespace pagarel;
 
-namespace {
+namespace
+{
 
 // Texts people type, and texts that have broken number readers elsewhere.
 const std::array<std::string, 36> &hostileTexts()
@@ -42,12 +43,12 @@ const std::array<std::string, 36> &hostileTexts()
         " 12,5 ",
         "12,,5",
         "\t7\t",
-        "١٢",         // Arabic-Indic digits
-        "１２",       // full-width digits
+        "١٢",   // Arabic-Indic digits
+        "１２", // full-width digits
         "😀",
         "12😀",
-        "−5",         // minus sign, not a hyphen
-        "\xff\xfe",   // not UTF-8
+        "−5",       // minus sign, not a hyphen
+        "\xff\xfe", // not UTF-8
         std::string(10000, '9'),
         "0," + std::string(400, '0') + "1",
         "0." + std::string(400, '0') + "1",

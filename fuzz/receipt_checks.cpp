@@ -1,9 +1,9 @@
 #include "receipt_checks.h"
 
+#include "answer.h"
 #include "catalogue.h"
 #include "explain.h"
 #include "numtext.h"
-#include "answer.h"
 #include "request.h"
 
 #include <QJsonArray>
@@ -17,7 +17,8 @@
 #include <limits>
 #include <optional>
 
-namespace pagarel::fuzz {
+namespace pagarel::fuzz
+{
 
 void fail(const char *what, const char *file, int line)
 {
@@ -64,7 +65,8 @@ bool validUtf8(std::string_view s)
     return true;
 }
 
-namespace {
+namespace
+{
 
 // ---------------------------------------------------------------------------
 // A reading of the number syntax of our own, so that the engine's parser is
@@ -135,9 +137,8 @@ PlainNumber readPlain(std::string_view text, std::string_view sep)
 }
 
 constexpr std::string_view kNumericFields[] = {
-    "punbas",         "compbas",       "jorcom",        "proljor",        "tardif",   "numerohorasmed",
-    "numerohorassup", "numhorascod06", "numhorasincen", "numhorascod113", "dinasist", "cantkm",
-    "cantidadhijos",  "cantidadhijosdisc",
+    "punbas",        "compbas",       "jorcom",         "proljor",  "tardif", "numerohorasmed", "numerohorassup",
+    "numhorascod06", "numhorasincen", "numhorascod113", "dinasist", "cantkm", "cantidadhijos",  "cantidadhijosdisc",
 };
 
 // ---------------------------------------------------------------------------
@@ -180,8 +181,32 @@ constexpr int kRowKinds = static_cast<int>(std::size(kRows));
 static_assert(kRowKinds == 26);
 
 enum RowKind {
-    R001, R002, R052Full, R052Ext, R016, R010, R078, R006, R014, R084, R113, R188, R172, R029, R1001, R1002,
-    R1003, R1010, R440, R505, R508, R502, R504, R332, R512, R510
+    R001,
+    R002,
+    R052Full,
+    R052Ext,
+    R016,
+    R010,
+    R078,
+    R006,
+    R014,
+    R084,
+    R113,
+    R188,
+    R172,
+    R029,
+    R1001,
+    R1002,
+    R1003,
+    R1010,
+    R440,
+    R505,
+    R508,
+    R502,
+    R504,
+    R332,
+    R512,
+    R510
 };
 
 struct Deduction {
@@ -191,8 +216,8 @@ struct Deduction {
 };
 
 constexpr Deduction kDeductions[] = {
-    {R505, &PayInput::Iosper, "3 %"},      {R508, &PayInput::Osplad, "3 %"},   {R502, &PayInput::APORTEJUB, "16 %"},
-    {R504, &PayInput::Ley4035, "0,6 %"},   {R332, &PayInput::VELDOR, "2 %"},   {R512, &PayInput::cajacomp, "4,5 %"},
+    {R505, &PayInput::Iosper, "3 %"},     {R508, &PayInput::Osplad, "3 %"}, {R502, &PayInput::APORTEJUB, "16 %"},
+    {R504, &PayInput::Ley4035, "0,6 %"},  {R332, &PayInput::VELDOR, "2 %"}, {R512, &PayInput::cajacomp, "4,5 %"},
     {R510, &PayInput::Seguro3011, "2 %"},
 };
 
@@ -276,11 +301,11 @@ bool refusalPossible(const PayInput &in, const SelectedCargo &cargo, std::string
         double lo, hi;
     };
     static constexpr Bound kBounds[] = {
-        {"punbas", -30000, 30000},         {"jorcom", -30000, 30000},        {"proljor", -30000, 30000},
-        {"compbas", -1e6, 1e6},            {"tardif", -1e6, 1e6},            {"numerohorasmed", -1e6, 1e6},
-        {"numerohorassup", -1e6, 1e6},     {"numhorascod06", -1e6, 1e6},     {"numhorasincen", -1e6, 1e6},
-        {"numhorascod113", -1e6, 1e6},     {"dinasist", -1e6, 1e6},          {"cantkm", -30000, 30000},
-        {"cantidadhijos", 0, 255},         {"cantidadhijosdisc", 0, 81},
+        {"punbas", -30000, 30000},     {"jorcom", -30000, 30000},    {"proljor", -30000, 30000},
+        {"compbas", -1e6, 1e6},        {"tardif", -1e6, 1e6},        {"numerohorasmed", -1e6, 1e6},
+        {"numerohorassup", -1e6, 1e6}, {"numhorascod06", -1e6, 1e6}, {"numhorasincen", -1e6, 1e6},
+        {"numhorascod113", -1e6, 1e6}, {"dinasist", -1e6, 1e6},      {"cantkm", -30000, 30000},
+        {"cantidadhijos", 0, 255},     {"cantidadhijosdisc", 0, 81},
     };
     double children = 0;
     for (const Bound &b : kBounds) {
@@ -402,8 +427,8 @@ void checkReceipt(const PayInput &in, const SelectedCargo &cargo, std::string_vi
     for (int i = 0; i < r.rowIndex; ++i) {
         const ReceiptRow &row = r.rows[static_cast<std::size_t>(i)];
         const int k = kindOf(row, cat);
-        PAGAREL_CHECK(k >= 0);                  // a known row, with its category's concept
-        PAGAREL_CHECK(k > previous);            // in the fixed order, each at most once
+        PAGAREL_CHECK(k >= 0);       // a known row, with its category's concept
+        PAGAREL_CHECK(k > previous); // in the fixed order, each at most once
         PAGAREL_CHECK(row.column == kRows[k].column);
         const std::string expectedText = (k == R001 ? "$" : "$ ") + moneyText(row.amount.raw(), sep);
         PAGAREL_CHECK(row.amountText == expectedText);
@@ -586,8 +611,8 @@ bool sameReceipt(const Receipt &a, const Receipt &b)
             x.amount != y.amount || x.amountText != y.amountText)
             return false;
     }
-    return a.Label11 == b.Label11 && a.numcargo == b.numcargo && a.punbasicos == b.punbasicos &&
-           a.carsel == b.carsel && a.panelShown == b.panelShown && a.docente == b.docente && a.Text10 == b.Text10 &&
+    return a.Label11 == b.Label11 && a.numcargo == b.numcargo && a.punbasicos == b.punbasicos && a.carsel == b.carsel &&
+           a.panelShown == b.panelShown && a.docente == b.docente && a.Text10 == b.Text10 &&
            a.totalEarnings == b.totalEarnings && a.totalDeductions == b.totalDeductions && a.netPay == b.netPay &&
            a.thaberes == b.thaberes && a.tdescuentos == b.tdescuentos && a.liquido == b.liquido;
 }
@@ -605,7 +630,10 @@ bool sameOutcome(const PayOutcome &a, const PayOutcome &b)
     return true;
 }
 
-QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+QString q(std::string_view s)
+{
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
 
 } // namespace
 
@@ -698,8 +726,7 @@ void checkOutcome(const PayInput &in, const SelectedCargo &cargo, std::string_vi
     }
 }
 
-void checkRepeatable(const PayCalculator &calc, const PayInput &in, const SelectedCargo &cargo,
-                     const PayOutcome &first)
+void checkRepeatable(const PayCalculator &calc, const PayInput &in, const SelectedCargo &cargo, const PayOutcome &first)
 {
     PAGAREL_CHECK(sameOutcome(first, calc.run(in, cargo)));
 

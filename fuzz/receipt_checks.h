@@ -9,7 +9,8 @@
 #include <string>
 #include <string_view>
 
-namespace pagarel::fuzz {
+namespace pagarel::fuzz
+{
 
 [[noreturn]] void fail(const char *what, const char *file, int line);
 

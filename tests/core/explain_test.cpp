@@ -17,20 +17,26 @@
 using namespace pagarel;
 using namespace pagarel::test;
 
-namespace {
+namespace
+{
 
 struct Case {
     const char *name;
     std::function<PayInput()> input;
     std::function<SelectedCargo()> selection;
     const char *sep;
-    Item item;           // the row explained
+    Item item; // the row explained
     const char *expected;
 };
 
-std::ostream &operator<<(std::ostream &os, const Case &c) { return os << c.name; }
+std::ostream &operator<<(std::ostream &os, const Case &c)
+{
+    return os << c.name;
+}
 
-class ExplainRow : public testing::TestWithParam<Case> {};
+class ExplainRow : public testing::TestWithParam<Case>
+{
+};
 
 TEST_P(ExplainRow, StatesTheRuleWithTheRunsNumbers)
 {
@@ -47,6 +53,7 @@ TEST_P(ExplainRow, StatesTheRuleWithTheRunsNumbers)
 const auto sel734 = [] { return selectionAfterTyping("734"); };
 const auto none = [] { return SelectedCargo{}; };
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     EveryRowKind, ExplainRow,
     testing::Values(
@@ -171,6 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
             name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
         return name + "_" + std::to_string(param.index);
     });
+// clang-format on
 
 TEST(ExplainTotals, SumsOfWhatTheReceiptShows)
 {
@@ -240,8 +248,8 @@ TEST(ExplainRow, EveryRowOfManyReceiptsEndsWithItsAmountAndNamesItsInputs)
         in.VELDOR = pick(0, 1);
         in.cajacomp = pick(0, 1);
         in.Seguro3011 = pick(0, 1);
-        const SelectedCargo sel =
-            selectionAfterTyping(std::string(PositionCatalogue::rowAt(pick(0, PositionCatalogue::rowCount() - 1)).code));
+        const SelectedCargo sel = selectionAfterTyping(
+            std::string(PositionCatalogue::rowAt(pick(0, PositionCatalogue::rowCount() - 1)).code));
         PayOutcome out = PayCalculator(sep).run(in, sel);
         const auto *r = std::get_if<Receipt>(&out);
         ASSERT_NE(r, nullptr) << n;

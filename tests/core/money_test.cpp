@@ -10,9 +10,13 @@
 
 using pagarel::Money;
 
-namespace {
+namespace
+{
 
-Money raw(std::int64_t r) { return Money::fromRaw(r); }
+Money raw(std::int64_t r)
+{
+    return Money::fromRaw(r);
+}
 
 } // namespace
 
@@ -22,15 +26,15 @@ TEST(Money, RoundsTheBinaryValueToTheNearestTenThousandth)
         double x;
         std::int64_t expected;
     } cases[] = {
-        {1500 * 0.675, 10125000},    // 1012.5
-        {971 * 0.675, 6554250},      // 655.425
-        {17728.875 / 100, 1772887},  // the double lies just below the decimal half
-        {113.975 * 0.07, 79783},     // just above it
-        {545.90625, 5459062},        // an exact tie in binary goes to the even neighbour
-        {0.09375, 938},              // and so does this one, upwards
+        {1500 * 0.675, 10125000},   // 1012.5
+        {971 * 0.675, 6554250},     // 655.425
+        {17728.875 / 100, 1772887}, // the double lies just below the decimal half
+        {113.975 * 0.07, 79783},    // just above it
+        {545.90625, 5459062},       // an exact tie in binary goes to the even neighbour
+        {0.09375, 938},             // and so does this one, upwards
         {-0.09375, -938},
         {-545.90625, -5459062},
-        {0.006 * 234.5678, 14074},   // 1.4074068
+        {0.006 * 234.5678, 14074}, // 1.4074068
         {-0.00004, 0},
         {1e-300, 0},
     };
@@ -86,7 +90,8 @@ TEST(Money, TextFormMatchesAPlainReference)
 {
     const auto reference = [](std::int64_t r, const std::string &sep) {
         const bool negative = r < 0;
-        const std::uint64_t m = negative ? std::uint64_t{0} - static_cast<std::uint64_t>(r) : static_cast<std::uint64_t>(r);
+        const std::uint64_t m =
+            negative ? std::uint64_t{0} - static_cast<std::uint64_t>(r) : static_cast<std::uint64_t>(r);
         std::string s = (negative ? "-" : "") + std::to_string(m / 10000);
         std::string frac = std::to_string(m % 10000);
         frac.insert(0, 4 - frac.size(), '0');
@@ -94,7 +99,13 @@ TEST(Money, TextFormMatchesAPlainReference)
             frac.pop_back();
         return frac.empty() ? s : s + sep + frac;
     };
-    std::vector<std::int64_t> values = {0, 1, -1, 9999, 10000, 10001, std::numeric_limits<std::int64_t>::max(),
+    std::vector<std::int64_t> values = {0,
+                                        1,
+                                        -1,
+                                        9999,
+                                        10000,
+                                        10001,
+                                        std::numeric_limits<std::int64_t>::max(),
                                         std::numeric_limits<std::int64_t>::min()};
     // Powers of ten as raw amounts and as whole units, and their neighbours.
     constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();

@@ -114,9 +114,9 @@ TEST(NumberText, MoneyIsReadExactly)
         std::int64_t raw;
     } cases[] = {
         {"150", ParseStatus::Ok, 1500000},
-        {"0,00005", ParseStatus::Ok, 0},        // half, to even
-        {"0,00015", ParseStatus::Ok, 2},        // half, to even
-        {"0,000050001", ParseStatus::Ok, 1},    // just above half
+        {"0,00005", ParseStatus::Ok, 0},     // half, to even
+        {"0,00015", ParseStatus::Ok, 2},     // half, to even
+        {"0,000050001", ParseStatus::Ok, 1}, // just above half
         {"-1,23456", ParseStatus::Ok, -12346},
         {"922337203685477,5807", ParseStatus::Ok, 9223372036854775807},
         {"-922337203685477,5808", ParseStatus::Ok, -9223372036854775807 - 1},
@@ -152,9 +152,31 @@ TEST(NumberText, DefaultTextOfADouble)
 // form, and for the products the hours give.
 TEST(FormatDouble, IsPercentPoint15g)
 {
-    std::vector<double> values = {0.1, 0.5, 1, 10, 776.4, 1294, 869, 24 * 86.9, 12.5 * 64.7, 1e-4, 1.5e-4, 9.99e-5,
-                                  1e-5, 1e14, 1e15, 999999999999999, 1e16, 123456789012345.6, 0.1 + 0.2, 1.0 / 3,
-                                  2.0 / 3, 5e-324, 1.7976931348623157e308, 4503599627370497.0, 0.000123456789012345};
+    std::vector<double> values = {0.1,
+                                  0.5,
+                                  1,
+                                  10,
+                                  776.4,
+                                  1294,
+                                  869,
+                                  24 * 86.9,
+                                  12.5 * 64.7,
+                                  1e-4,
+                                  1.5e-4,
+                                  9.99e-5,
+                                  1e-5,
+                                  1e14,
+                                  1e15,
+                                  999999999999999,
+                                  1e16,
+                                  123456789012345.6,
+                                  0.1 + 0.2,
+                                  1.0 / 3,
+                                  2.0 / 3,
+                                  5e-324,
+                                  1.7976931348623157e308,
+                                  4503599627370497.0,
+                                  0.000123456789012345};
     std::mt19937_64 rng(15);
     for (int i = 0; i < 200000; ++i) {
         const int kind = i % 4;

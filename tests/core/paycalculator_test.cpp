@@ -14,7 +14,8 @@
 using namespace pagarel;
 using namespace pagarel::test;
 
-namespace {
+namespace
+{
 
 std::vector<std::string> codesOf(const Receipt &r)
 {
@@ -89,8 +90,8 @@ TEST(PayRun, TypicalRun)
     EXPECT_EQ(r.carsel, "Asistente Social");
     EXPECT_TRUE(r.panelShown);
     EXPECT_EQ(r.docente, "Pérez, Ana");
-    const char *amounts[] = {"$1012,5", "$ 68,175", "$ 101,25", "$ 177,2887", "$ 236,385", "$ 193", "$ 13,51",
-                             "$ 110", "$ 100", "$ 111,6919", "$ 57,414", "$ 306,2081"};
+    const char *amounts[] = {"$1012,5", "$ 68,175", "$ 101,25", "$ 177,2887", "$ 236,385", "$ 193",
+                             "$ 13,51", "$ 110",    "$ 100",    "$ 111,6919", "$ 57,414",  "$ 306,2081"};
     const char *details[] = {"1", "", "", "15 %", "20 %", "", "0,7", "", "", "7.0", "3 %", "16 %"};
     for (int i = 0; i < r.rowIndex; ++i) {
         EXPECT_EQ(r.rows[static_cast<std::size_t>(i)].amountText, amounts[i]) << i;
@@ -105,6 +106,7 @@ TEST(PayRun, TypicalRun)
 
 TEST(PayRun, WorkedFigures)
 {
+    // clang-format off
     const std::vector<WorkedCase> cases = {
         {"651 under a decimal comma", cargoInput, [] { return selectionAfterTyping("651"); },
          {{"001", nullptr, "1", "$655,425"}, {"002", nullptr, "", "$ 114,75"}}},
@@ -214,6 +216,7 @@ TEST(PayRun, WorkedFigures)
           {"504", nullptr, "0,6 %", "$ 11,4828"}, {"332", nullptr, "2 %", "$ 40,476"},
           {"512", nullptr, "4,5 %", "$ 86,121"}, {"510", nullptr, "2 %", "$ 38,276"}}},
     };
+    // clang-format on
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const Receipt r = receiptOf(c.input(), c.cargo ? c.cargo() : SelectedCargo{});
@@ -261,6 +264,7 @@ TEST(PayRun, AbsenceTakesAShareOfTheProductivityPlus)
 
 TEST(PayRun, TheDecreeTableFollowsBracketAndPoints)
 {
+    // clang-format off
     struct Case {
         const char *basic;
         const char *fullDay;
@@ -273,6 +277,7 @@ TEST(PayRun, TheDecreeTableFollowsBracketAndPoints)
         {"900", "620", 4, "$ 380"}, {"1942", "669", 4, "$ 350"}, {"900", "620", 1, "$ 0"},
         {"900", "620", 2, "$ 0"}, {"900", "620", 0, "$ 0"}, {"900", "619", 8, "$ 425"},
     };
+    // clang-format on
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.basic) + "/" + c.fullDay + " bracket " + std::to_string(c.bracket));
         PayInput in = cargoInput();
@@ -316,9 +321,9 @@ TEST(PayRun, TheLongestReceiptHasTwentySixRowsInTheFixedOrder)
     in.seniorityPercent = 10;
     in.porcantig = "10 %";
     const Receipt r = receiptOf(in, cargo);
-    EXPECT_EQ(codesOf(r), (std::vector<std::string>{"001", "002", "052", "052", "016", "010", "078", "006", "014",
+    EXPECT_EQ(codesOf(r), (std::vector<std::string>{"001", "002", "052", "052", "016", "010",  "078",  "006",  "014",
                                                     "084", "113", "188", "172", "029", "1001", "1002", "1003", "1010",
-                                                    "440", "505", "508", "502", "504", "332", "512", "510"}));
+                                                    "440", "505", "508", "502", "504", "332",  "512",  "510"}));
     expectConsistentTotals(r);
 }
 
@@ -350,6 +355,7 @@ TEST(PayRun, NegativeNetPayIsShownWithItsSign)
 
 TEST(PayRun, RefusesWhatItCannotComputeAndNamesTheField)
 {
+    // clang-format off
     struct Case {
         const char *name;
         std::function<PayInput()> input;
@@ -385,6 +391,7 @@ TEST(PayRun, RefusesWhatItCannotComputeAndNamesTheField)
         {"sum of huge complement and tardif", cargoInput,
          customPoints("1000", "900000000000000", "0", "0", "900000000000000"), "compbas"},
     };
+    // clang-format on
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         PayOutcome out = PayCalculator(",").run(c.input(), c.cargo);
@@ -403,8 +410,8 @@ TEST(PayRun, RefusesWhatItCannotComputeAndNamesTheField)
 // and a row outside the catalogue counts as none.
 TEST(PayRun, RowsOutsideTheCatalogueCountAsNone)
 {
-    for (int bad : {-1, PositionCatalogue::rowCount(), 5000, std::numeric_limits<int>::min(),
-                    std::numeric_limits<int>::max()}) {
+    for (int bad :
+         {-1, PositionCatalogue::rowCount(), 5000, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()}) {
         SCOPED_TRACE(bad);
         SelectedCargo cargo = selectionAfterTyping("734");
         cargo.row = bad;
@@ -466,12 +473,12 @@ TEST_P(RunSum, AnyStepOutside64BitsRefuses)
 constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
 constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RunSum,
-    ::testing::Values(SumCase{"plain", {1, 2, 3, 4}, 10}, SumCase{"upToTheTop", {kMax - 1, 1}, kMax},
-                      SumCase{"downToTheBottom", {kMin + 1, -1}, kMin},
-                      SumCase{"overTheTopAndBack", {kMax, 1, -1}, std::nullopt},
-                      SumCase{"underTheBottomAndBack", {kMin, -1, 1}, std::nullopt},
-                      SumCase{"downThenUpStaysInside", {kMax, -1, 1}, kMax},
-                      SumCase{"bothEndsCancel", {kMax, kMin, 1}, 0}),
-    [](const auto &p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, RunSum,
+                         ::testing::Values(SumCase{"plain", {1, 2, 3, 4}, 10},
+                                           SumCase{"upToTheTop", {kMax - 1, 1}, kMax},
+                                           SumCase{"downToTheBottom", {kMin + 1, -1}, kMin},
+                                           SumCase{"overTheTopAndBack", {kMax, 1, -1}, std::nullopt},
+                                           SumCase{"underTheBottomAndBack", {kMin, -1, 1}, std::nullopt},
+                                           SumCase{"downThenUpStaysInside", {kMax, -1, 1}, kMax},
+                                           SumCase{"bothEndsCancel", {kMax, kMin, 1}, 0}),
+                         [](const auto &p) { return std::string(p.param.name); });

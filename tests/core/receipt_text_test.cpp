@@ -14,7 +14,8 @@
 using namespace pagarel;
 using namespace pagarel::test;
 
-namespace {
+namespace
+{
 
 std::vector<std::string> lines(const std::string &text)
 {

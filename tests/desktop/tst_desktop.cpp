@@ -8,12 +8,12 @@
 #include "advertencia.h"
 #include "appearance.h"
 #include "catalogue.h"
+#include "form_controls.h"
 #include "formset.h"
 #include "haberes.h"
 #include "ingreso.h"
 #include "receipt_fixtures.h"
 #include "xsession.h"
-#include "form_controls.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

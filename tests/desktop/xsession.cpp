@@ -109,8 +109,8 @@ bool XSession::start(const std::string &openboxConfig, std::string *why, int wid
     }
     int err = 0;
     const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    xvfb_ = spawn({"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"}, {}, fds[1],
-                  &err);
+    xvfb_ =
+        spawn({"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"}, {}, fds[1], &err);
     close(fds[1]);
     if (xvfb_ < 0) {
         close(fds[0]);

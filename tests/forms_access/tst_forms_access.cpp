@@ -7,11 +7,11 @@
 #include "advertencia.h"
 #include "appearance.h"
 #include "error.h"
+#include "form_controls.h"
 #include "formset.h"
 #include "haberes.h"
 #include "ingreso.h"
 #include "receipt_fixtures.h"
-#include "form_controls.h"
 
 #include <QAbstractButton>
 #include <QAccessible>

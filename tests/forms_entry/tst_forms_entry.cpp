@@ -5,11 +5,11 @@
 #include "appearance.h"
 #include "catalogue.h"
 #include "error.h"
+#include "form_controls.h"
 #include "formset.h"
 #include "haberes.h"
 #include "ingreso.h"
 #include "paycalculator.h"
-#include "form_controls.h"
 
 #include <QAbstractItemView>
 #include <QButtonGroup>
@@ -34,7 +34,8 @@ using pagarel::test::ctl;
 using pagarel::test::qs;
 using pagarel::test::typeKeys;
 
-namespace {
+namespace
+{
 
 // Catalogue row of the n-th (1-based) position with this name.
 int nthRowNamed(const QString &name, int n)
@@ -55,7 +56,7 @@ QStringList receiptCodes(const Receipt &r)
 
 const QStringList kHourBoxes = {"numerohorasmed", "numerohorassup", "numhorascod06", "numhorasincen", "numhorascod113"};
 const QStringList kHourCaptions = {"Label3", "Label4", "Label2", "Label7", "Label6"};
-const QStringList kDisplay = {"cargoselect",  "codcartit",    "codcarval",    "puncartit",    "puncarval",
+const QStringList kDisplay = {"cargoselect",   "codcartit",     "codcarval",    "puncartit",    "puncarval",
                               "punproljortit", "punproljorval", "punjorcomtit", "punjorcomval", "puntardiftit",
                               "puntardifval",  "puncompbastit", "puncompbasval"};
 
@@ -66,7 +67,8 @@ QColor rgb(const char *hex)
 
 } // namespace
 
-class FormsEntryTest : public QObject {
+class FormsEntryTest : public QObject
+{
     Q_OBJECT
 
     std::unique_ptr<FormSet> forms;
@@ -110,7 +112,8 @@ class FormsEntryTest : public QObject {
     Receipt engineReceipt()
     {
         const PayCalculator calc(QLocale::system().decimalPoint().toStdString());
-        const SelectedCargo cargo = forms->hasAdvertencia() ? forms->advertenciaForm().selectedCargo() : SelectedCargo{};
+        const SelectedCargo cargo =
+            forms->hasAdvertencia() ? forms->advertenciaForm().selectedCargo() : SelectedCargo{};
         PayOutcome out = calc.run(entry->payInput(), cargo);
         if (!std::holds_alternative<Receipt>(out))
             qFatal("the engine gave no receipt");
@@ -267,9 +270,9 @@ void FormsEntryTest::layout_data()
 
     auto row = [](const char *form, const char *name, QRect r, const char *back, const char *fore, const char *family,
                   double points, bool bold, const char *caption, const char *tip = "") {
-        QTest::addRow("%s.%s", form, name) << QString(form) << QString(name) << r << QString(back) << QString(fore)
-                                            << QString(family) << points << bold << QString::fromUtf8(caption)
-                                            << QString::fromUtf8(tip);
+        QTest::addRow("%s.%s", form, name)
+            << QString(form) << QString(name) << r << QString(back) << QString(fore) << QString(family) << points
+            << bold << QString::fromUtf8(caption) << QString::fromUtf8(tip);
     };
     const char *A = "Arial";
     const char *M = "MS Sans Serif";
@@ -297,8 +300,7 @@ void FormsEntryTest::layout_data()
     row("ingreso", "punproljorval", {4440, 2520, 1380, 330}, "#C0FFC0", "#0000C0", A, 9.75, false, "");
     row("ingreso", "punjorcomtit", {5880, 2040, 1380, 330}, "#00FF00", "#000080", A, 8.25, false, "Puntos Jor comp");
     row("ingreso", "punjorcomval", {5880, 2520, 1380, 330}, "#C0FFC0", "#0000C0", A, 9.75, false, "");
-    row("ingreso", "puntardiftit", {7320, 2040, 1425, 330}, "#00FF00", "#000080", A, 8.25, false,
-        "Puntos tarea difer");
+    row("ingreso", "puntardiftit", {7320, 2040, 1425, 330}, "#00FF00", "#000080", A, 8.25, false, "Puntos tarea difer");
     row("ingreso", "puntardifval", {7320, 2520, 1380, 330}, "#C0FFC0", "#0000C0", A, 9.75, false, "");
     row("ingreso", "numerohorasmed", {2520, 2115, 855, 330}, "#C0FFC0", "#0000C0", A, 9, true, "0", hoursTip);
     row("ingreso", "numerohorassup", {4920, 2115, 855, 330}, "#C0FFC0", "#0000C0", A, 9, true, "0", hoursTip);
@@ -319,8 +321,7 @@ void FormsEntryTest::layout_data()
     row("ingreso", "Text1", {1440, 3495, 495, 420}, "#C0FFC0", "#0000C0", A, 9, true, "Si");
     row("ingreso", "transporte", {120, 4080, 1575, 375}, "#FF8000", "#000080", A, 9, true, "Transporte");
     row("ingreso", "cantkm", {1920, 4080, 615, 315}, "#C0FFC0", "#0000C0", A, 9, true, "0", "¿Cuántos Km semanales?");
-    row("ingreso", "mensajekm", {2760, 4080, 2835, 315}, "#C0FFC0", "#0000C0", A, 9, false,
-        "cantidad de km semanales");
+    row("ingreso", "mensajekm", {2760, 4080, 2835, 315}, "#C0FFC0", "#0000C0", A, 9, false, "cantidad de km semanales");
     row("ingreso", "zona", {120, 4560, 2775, 330}, "#C0FFC0", "#0000C0", A, 8.25, true, "Ubicación Escuela (Zona)");
     row("ingreso", "inasist", {120, 6000, 1980, 405}, "#FF8000", "#000080", A, 9, true, "Inasistencias Just",
         "Haga Click si tiene inasistencias");
@@ -383,8 +384,7 @@ void FormsEntryTest::layout_data()
     row("advertencia", "jorcom", {6840, 1320, 960, 330}, "#C0FFC0", "#0000C0", A, 9.75, true, "", pointTip);
     row("advertencia", "tardif", {8400, 1320, 960, 330}, "#C0FFC0", "#0000C0", A, 9.75, true, "", pointTip);
     row("advertencia", "Label4", {120, 2760, 1485, 330}, "#00C000", "#0000C0", A, 9.75, true, "Cargo");
-    row("advertencia", "cargox", {1785, 2760, 7050, 345}, "#80FF80", "#0000C0", A, 9, false, "",
-        "Seleccione el cargo");
+    row("advertencia", "cargox", {1785, 2760, 7050, 345}, "#80FF80", "#0000C0", A, 9, false, "", "Seleccione el cargo");
     row("advertencia", "Picture1", {360, 3480, 5460, 2175}, "", "", "", 0, false, "");
     row("advertencia", "Command1", {6480, 4800, 2325, 435}, "#00C000", "", A, 12, true, "Listo");
     row("advertencia", "Command2", {6480, 5520, 2325, 435}, "#00C000", "", A, 12, true, "Salir sin datos");
@@ -477,7 +477,7 @@ void FormsEntryTest::tabOrder()
         return names;
     };
     QCOMPARE(chain(adv(), "codcargo", 9), (QStringList{"codcargo", "cargox", "Command1", "punbas", "proljor", "jorcom",
-                                                      "tardif", "Command2", "compbas"}));
+                                                       "tardif", "Command2", "compbas"}));
     QCOMPARE(chain(*entry, "Docente", 4), (QStringList{"Docente", "cargo", "horasmedio", "horassup"}));
     QCOMPARE(chain(*entry, "Option12", 4), (QStringList{"Option12", "porcantig", "Command1", "Command2"}));
     QCOMPARE(adv().focusWidget(), ctl(adv(), "codcargo"));
@@ -534,8 +534,8 @@ void FormsEntryTest::typicalRun()
     QCOMPARE(cargo.codeRow, cargo.row);
 
     const Receipt r = engineReceipt();
-    QCOMPARE(receiptCodes(r), (QStringList{"001", "002", "016", "010", "078", "006", "014", "084", "113", "188",
-                                           "505", "502"}));
+    QCOMPARE(receiptCodes(r),
+             (QStringList{"001", "002", "016", "010", "078", "006", "014", "084", "113", "188", "505", "502"}));
     QCOMPARE(QString::fromStdString(r.carsel.str()), QString("Asistente Social"));
 
     // Once the receipt form is built, its cells show the same rows.
@@ -699,8 +699,12 @@ void FormsEntryTest::duplicateNames_data()
     QTest::addColumn<QString>("basic");
     QTest::addColumn<QString>("complement");
 
-    QTest::newRow("third Bibliotecario") << 3 << "925" << "971" << "170";
-    QTest::newRow("fourth Bibliotecario") << 4 << "996" << "1480" << "104";
+    QTest::newRow("third Bibliotecario") << 3 << "925"
+                                         << "971"
+                                         << "170";
+    QTest::newRow("fourth Bibliotecario") << 4 << "996"
+                                          << "1480"
+                                          << "104";
 }
 
 void FormsEntryTest::duplicateNames()
@@ -990,9 +994,12 @@ void FormsEntryTest::listoWritesTheDisplay()
     QVERIFY(!adv().isVisible());
     QVERIFY(entry->isVisible());
     const CargoRecord &rec = PositionCatalogue::rowAt(*PositionCatalogue::findByCode("651"));
-    const QHash<QString, QString> values = {{"cargoselect", qs(rec.name)},           {"codcarval", "651"},
-                                            {"puncarval", qs(rec.basicPoints)},      {"punproljorval", qs(rec.extendedDayPoints)},
-                                            {"punjorcomval", qs(rec.fullDayPoints)}, {"puntardifval", qs(rec.tardifPoints)},
+    const QHash<QString, QString> values = {{"cargoselect", qs(rec.name)},
+                                            {"codcarval", "651"},
+                                            {"puncarval", qs(rec.basicPoints)},
+                                            {"punproljorval", qs(rec.extendedDayPoints)},
+                                            {"punjorcomval", qs(rec.fullDayPoints)},
+                                            {"puntardifval", qs(rec.tardifPoints)},
                                             {"puncompbasval", qs(rec.complementPoints)}};
     for (auto it = values.begin(); it != values.end(); ++it)
         QCOMPARE(ctl<QLabel>(*entry, it.key())->text(), it.value());
@@ -1084,10 +1091,18 @@ void FormsEntryTest::countFields_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("transporte") << "transporte" << "cantkm" << "mensajekm";
-    QTest::newRow("inasist") << "inasist" << "dinasist" << "";
-    QTest::newRow("hijos") << "hijos" << "cantidadhijos" << "";
-    QTest::newRow("hijosdisc") << "hijosdisc" << "cantidadhijosdisc" << "";
+    QTest::newRow("transporte") << "transporte"
+                                << "cantkm"
+                                << "mensajekm";
+    QTest::newRow("inasist") << "inasist"
+                             << "dinasist"
+                             << "";
+    QTest::newRow("hijos") << "hijos"
+                           << "cantidadhijos"
+                           << "";
+    QTest::newRow("hijosdisc") << "hijosdisc"
+                               << "cantidadhijosdisc"
+                               << "";
 }
 
 void FormsEntryTest::countFields()
@@ -1245,12 +1260,36 @@ void FormsEntryTest::refusal_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("named");
 
-    QTest::newRow("hours not a number") << "horasmedio" << "" << "numerohorasmed" << "doce" << "Número de horas N. Medio";
-    QTest::newRow("higher hours empty") << "horassup" << "" << "numerohorassup" << "" << "Número de horas N. Superior";
-    QTest::newRow("km") << "horasmedio" << "transporte" << "cantkm" << "mucho" << "km semanales";
-    QTest::newRow("children") << "horassup" << "hijos" << "cantidadhijos" << "300" << "hijos";
-    QTest::newRow("absences") << "horasmedio" << "inasist" << "dinasist" << "2 días" << "inasistencias";
-    QTest::newRow("hours with code 113") << "horassup" << "" << "numhorascod113" << "x" << "código 113";
+    QTest::newRow("hours not a number") << "horasmedio"
+                                        << ""
+                                        << "numerohorasmed"
+                                        << "doce"
+                                        << "Número de horas N. Medio";
+    QTest::newRow("higher hours empty") << "horassup"
+                                        << ""
+                                        << "numerohorassup"
+                                        << ""
+                                        << "Número de horas N. Superior";
+    QTest::newRow("km") << "horasmedio"
+                        << "transporte"
+                        << "cantkm"
+                        << "mucho"
+                        << "km semanales";
+    QTest::newRow("children") << "horassup"
+                              << "hijos"
+                              << "cantidadhijos"
+                              << "300"
+                              << "hijos";
+    QTest::newRow("absences") << "horasmedio"
+                              << "inasist"
+                              << "dinasist"
+                              << "2 días"
+                              << "inasistencias";
+    QTest::newRow("hours with code 113") << "horassup"
+                                         << ""
+                                         << "numhorascod113"
+                                         << "x"
+                                         << "código 113";
 }
 
 void FormsEntryTest::refusal()

@@ -19,7 +19,8 @@
 #include <functional>
 #include <memory>
 
-namespace pagarel::test {
+namespace pagarel::test
+{
 
 inline QMenu *openPopup()
 {

@@ -8,13 +8,13 @@
 #define QTEST_QPA_MOUSE_HANDLING
 
 #include "appearance.h"
+#include "form_controls.h"
 #include "formset.h"
 #include "haberes.h"
 #include "ingreso.h"
-#include "receipt_fixtures.h"
-#include "form_controls.h"
-#include "receipt_menu.h"
 #include "pdf_pages.h"
+#include "receipt_fixtures.h"
+#include "receipt_menu.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

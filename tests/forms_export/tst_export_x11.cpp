@@ -5,11 +5,11 @@
 // A picture of the open menu is kept for people to look at.
 
 #include "appearance.h"
+#include "form_controls.h"
 #include "formset.h"
 #include "haberes.h"
 #include "ingreso.h"
 #include "receipt_fixtures.h"
-#include "form_controls.h"
 #include "receipt_menu.h"
 #include "xsession.h"
 

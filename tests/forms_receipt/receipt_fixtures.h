@@ -13,7 +13,8 @@
 #include <string>
 #include <variant>
 
-namespace pagarel::test {
+namespace pagarel::test
+{
 
 // Arial and MS Sans Serif do not exist on Linux; the program maps both to
 // the metric-compatible Liberation Sans, and so do the tests.

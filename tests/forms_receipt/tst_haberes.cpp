@@ -1,14 +1,14 @@
 // The receipt form: its controls, ShowReceipt for any row count, scrolling,
 // resizing, "Volver", the window's close box and the print fall-backs.
 
-#include "formset.h"
 #include "appearance.h"
 #include "explain.h"
+#include "form_controls.h"
+#include "formset.h"
 #include "haberes.h"
 #include "ingreso.h"
 #include "linewidget.h"
 #include "receipt_fixtures.h"
-#include "form_controls.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -31,15 +31,23 @@ using pagarel::forms::Haberes;
 using pagarel::forms::LineWidget;
 namespace fx = pagarel::test;
 
-namespace {
+namespace
+{
 
-int px(int twips) { return qRound(twips / 15.0); }
+int px(int twips)
+{
+    return qRound(twips / 15.0);
+}
 
-QRect twipsRect(int left, int top, int width, int height) { return {px(left), px(top), px(width), px(height)}; }
+QRect twipsRect(int left, int top, int width, int height)
+{
+    return {px(left), px(top), px(width), px(height)};
+}
 
 } // namespace
 
-class TestHaberes : public QObject {
+class TestHaberes : public QObject
+{
     Q_OBJECT
 
 private:
@@ -82,10 +90,7 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        pagarel::forms::installAppearance();
-    }
+    void initTestCase() { pagarel::forms::installAppearance(); }
 
     void init()
     {
@@ -130,8 +135,8 @@ private slots:
         const auto row = [&](const char *c, const char *parent, QRect place, const QString &text, double points,
                              bool bold = false, const QString &family = QStringLiteral("MS Sans Serif"),
                              const QString &tip = {}, bool visible = true) {
-            QTest::newRow(c) << QString::fromLatin1(c) << QString::fromLatin1(parent) << place << text << points
-                             << bold << family << tip << visible;
+            QTest::newRow(c) << QString::fromLatin1(c) << QString::fromLatin1(parent) << place << text << points << bold
+                             << family << tip << visible;
         };
         row("sosten", "Haberes", {840, 0, 6840, 12000}, {}, 8.25);
         row("Label18", "sosten", {360, 240, 2295, 375}, QStringLiteral("Recibo de sueldos de:"), 9.75);
@@ -238,8 +243,7 @@ private slots:
         QTest::newRow("sosten") << QPoint(56 + 5, 300) << QColor(0xC0, 0xFF, 0xC0);
         QTest::newRow("Label3") << QPoint(512 + 2, 2) << QColor(Qt::white);
         QTest::newRow("carsel") << QPoint(512 + 2, 32 + 2) << QColor(Qt::white);
-        QTest::newRow("Label11") << QPoint(511 + 2, 56 + 2)
-                                 << QApplication::palette().color(QPalette::HighlightedText);
+        QTest::newRow("Label11") << QPoint(511 + 2, 56 + 2) << QApplication::palette().color(QPalette::HighlightedText);
         QTest::newRow("punbasicos") << QPoint(528 + 4, 136 + 4) << QColor(Qt::white);
         QTest::newRow("Volver") << QPoint(656 + 6, 328 + 6) << QColor(0x00, 0xFF, 0x00);
         QTest::newRow("Imprimir") << QPoint(656 + 6, 376 + 6) << QColor(0x00, 0xC0, 0x00);
@@ -285,7 +289,8 @@ private slots:
             QVERIFY(shown(QStringLiteral("Line8(%1)").arg(i)));
             LineWidget *l = line(QStringLiteral("Line8(%1)").arg(i));
             QCOMPARE(l->parentWidget(), frame);
-            QCOMPARE(QList<int>({l->x1(), l->y1(), l->x2(), l->y2()}), QList<int>({300, 1050 + 315 * i, 6570, 1050 + 315 * i}));
+            QCOMPARE(QList<int>({l->x1(), l->y1(), l->x2(), l->y2()}),
+                     QList<int>({300, 1050 + 315 * i, 6570, 1050 + 315 * i}));
             QCOMPARE(label(QStringLiteral("Label1(%1)").arg(i))->font().pointSizeF(), 9.75);
             QCOMPARE(label(QStringLiteral("cod(%1)").arg(i))->font().pointSizeF(), 8.25);
         }
@@ -495,9 +500,9 @@ private slots:
                 QVERIFY(how.endsWith(QLatin1String(" = ") +
                                      QString::fromStdString(r.rows[std::size_t(p)].amount.text(r.decimalSeparator()))));
                 const int amountCell = r.rows[std::size_t(p)].column == pagarel::Column::Earnings ? p : p + 27;
-                for (const QString &cell : {QStringLiteral("cod(%1)").arg(p), QStringLiteral("Label10(%1)").arg(p),
-                                            QStringLiteral("Label19(%1)").arg(p),
-                                            QStringLiteral("Label1(%1)").arg(amountCell)}) {
+                for (const QString &cell :
+                     {QStringLiteral("cod(%1)").arg(p), QStringLiteral("Label10(%1)").arg(p),
+                      QStringLiteral("Label19(%1)").arg(p), QStringLiteral("Label1(%1)").arg(amountCell)}) {
                     QCOMPARE(label(cell)->toolTip(), how);
                     QAccessibleInterface *a = QAccessible::queryAccessibleInterface(label(cell));
                     QVERIFY(a);
@@ -549,8 +554,8 @@ private slots:
                                 QStringLiteral("22"), QStringLiteral("33"), QStringLiteral("44"));
         QVERIFY(!form_->isVisible()); // writing the boxes shows nothing
         const std::pair<const char *, const char *> boxes[] = {{"numcargo", "734"}, {"punbasicos", "1234"},
-                                                              {"proljor", "11"},   {"jorcom", "22"},
-                                                              {"tardif", "33"},    {"compbas", "44"}};
+                                                               {"proljor", "11"},   {"jorcom", "22"},
+                                                               {"tardif", "33"},    {"compbas", "44"}};
         for (const auto &[box, value] : boxes)
             QCOMPARE(control<QLineEdit>(QLatin1String(box))->text(), QLatin1String(value));
         form_->ShowReceipt(fx::twelveRowReceipt());
@@ -790,7 +795,8 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("message");
         QTest::newRow("no default printer") << 0 << QStringLiteral("no hay ninguna impresora predeterminada");
-        QTest::newRow("printer refuses the page") << 1 << QStringLiteral("No se pudo imprimir el recibo en la impresora");
+        QTest::newRow("printer refuses the page")
+            << 1 << QStringLiteral("No se pudo imprimir el recibo en la impresora");
         QTest::newRow("printer lookup throws") << 2 << QStringLiteral("la impresión se interrumpió");
     }
 
@@ -887,7 +893,8 @@ private slots:
         form_->ShowReceipt(fx::twentySixRowReceipt());
         form_->resize(792, 760);
         control<QScrollBar>(QStringLiteral("movedor"))->setValue(500);
-        QVERIFY(form_->grab().toImage().save(QDir(folder).filePath(QStringLiteral("haberes-26-rows-tall-%1.png").arg(locale))));
+        QVERIFY(form_->grab().toImage().save(
+            QDir(folder).filePath(QStringLiteral("haberes-26-rows-tall-%1.png").arg(locale))));
     }
 };
 

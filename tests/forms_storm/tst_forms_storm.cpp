@@ -10,19 +10,16 @@
 #include "advertencia.h"
 #include "catalogue.h"
 #include "error.h"
+#include "form_controls.h"
 #include "formset.h"
 #include "haberes.h"
 #include "ingreso.h"
 #include "paycalculator.h"
-#include "form_controls.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
-#include <QRegularExpression>
-#include <QStyle>
-#include <QStyleOptionButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -30,7 +27,10 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -44,7 +44,8 @@ using namespace pagarel::forms;
 
 using pagarel::test::qs;
 
-namespace {
+namespace
+{
 
 QString shortText(const QString &s)
 {
@@ -54,15 +55,15 @@ QString shortText(const QString &s)
 const char *const kHourFields[] = {"numerohorasmed", "numerohorassup", "numhorascod06", "numhorasincen",
                                    "numhorascod113"};
 const char *const kExtraHourFields[] = {"numhorascod06", "numhorasincen", "numhorascod113"};
-const char *const kChecks[] = {"opincentivo", "transporte", "inasist", "hijos",   "hijosdisc", "conyuge", "Iosper",
-                               "Osplad",      "VELDOR",     "APORTEJUB", "cajacomp", "Ley4035", "Seguro3011"};
+const char *const kChecks[] = {"opincentivo", "transporte", "inasist",   "hijos",    "hijosdisc", "conyuge",   "Iosper",
+                               "Osplad",      "VELDOR",     "APORTEJUB", "cajacomp", "Ley4035",   "Seguro3011"};
 // Check box → the count field it shows, hides and resets.
 const std::pair<const char *, const char *> kCountFields[] = {
     {"transporte", "cantkm"}, {"inasist", "dinasist"}, {"hijos", "cantidadhijos"}, {"hijosdisc", "cantidadhijosdisc"}};
-const char *const kEntryTexts[] = {"Docente",        "numerohorasmed", "numerohorassup",   "numhorascod06",
-                                   "numhorasincen",  "numhorascod113", "cantkm",           "dinasist",
+const char *const kEntryTexts[] = {"Docente",       "numerohorasmed",    "numerohorassup", "numhorascod06",
+                                   "numhorasincen", "numhorascod113",    "cantkm",         "dinasist",
                                    "cantidadhijos", "cantidadhijosdisc", "porcantig",      "Text1"};
-const char *const kPositionLabels[] = {"cargoselect",   "codcartit",     "codcarval",    "puncartit",   "puncarval",
+const char *const kPositionLabels[] = {"cargoselect",   "codcartit",     "codcarval",    "puncartit",    "puncarval",
                                        "punproljortit", "punproljorval", "punjorcomtit", "punjorcomval", "puntardiftit",
                                        "puntardifval",  "puncompbastit", "puncompbasval"};
 // Point fields of the selection form, in the order a lookup fills them.
@@ -121,7 +122,8 @@ struct Model {
     }
 };
 
-class Storm : public QObject {
+class Storm : public QObject
+{
     Q_OBJECT
 
 public:
@@ -131,7 +133,7 @@ public:
     QString run()
     {
         start();
-        for (done_ = 0; done_ < actions_ && failure_.isEmpty(); ) {
+        for (done_ = 0; done_ < actions_ && failure_.isEmpty();) {
             if (!act())
                 continue;
             ++done_;
@@ -324,26 +326,27 @@ private:
         case 6:
             return QString::number(pick(400)) + sep + QString::number(pick(100));
         case 7:
-            return QString::number(pick(40)) + (sep == QLatin1String(",") ? QStringLiteral(".") : QStringLiteral(","))
-                   + QString::number(pick(10));
+            return QString::number(pick(40)) + (sep == QLatin1String(",") ? QStringLiteral(".") : QStringLiteral(",")) +
+                   QString::number(pick(10));
         case 8:
             return QStringLiteral("-") + QString::number(pick(50));
         case 9: {
             static const QString letters[] = {QStringLiteral("abc"), QStringLiteral("doce"), QStringLiteral("Ñandú"),
-                                              QStringLiteral("x1"), QStringLiteral("1e5"), QStringLiteral("inf"),
+                                              QStringLiteral("x1"),  QStringLiteral("1e5"),  QStringLiteral("inf"),
                                               QStringLiteral("nan"), QStringLiteral("0x10")};
             return letters[pick(8)];
         }
         case 10: {
-            static const QString seps[] = {QStringLiteral(","), QStringLiteral("."), QStringLiteral("1.234,5"),
+            static const QString seps[] = {QStringLiteral(","),       QStringLiteral("."),   QStringLiteral("1.234,5"),
                                            QStringLiteral("1,234.5"), QStringLiteral(" 7 "), QStringLiteral("  "),
-                                           QStringLiteral("12,,5"), QStringLiteral("+")};
+                                           QStringLiteral("12,,5"),   QStringLiteral("+")};
             return seps[pick(8)];
         }
         case 11: {
-            static const QString odd[] = {QStringLiteral("😀"), QStringLiteral("12😀"), QStringLiteral("👩‍👩‍👧"),
-                                          QStringLiteral("١٢"), QStringLiteral("１２"), QStringLiteral("−5"),
-                                          QStringLiteral("e\u0301"), QStringLiteral("\u202e12")};
+            static const QString odd[] = {
+                QStringLiteral("😀"),       QStringLiteral("12😀"),     QStringLiteral("👩‍👩‍👧"),
+                QStringLiteral("١٢"),      QStringLiteral("１２"),    QStringLiteral("−5"),
+                QStringLiteral("e\u0301"), QStringLiteral("\u202e12")};
             return odd[pick(8)];
         }
         case 12: {
@@ -536,8 +539,8 @@ private:
             auto *code = child<QLineEdit>(&adv, "codcargo");
             if (!code)
                 return false;
-            const QString typed = chance(60) ? qs(PositionCatalogue::rowAt(pick(PositionCatalogue::rowCount())).code)
-                                             : randomText();
+            const QString typed =
+                chance(60) ? qs(PositionCatalogue::rowAt(pick(PositionCatalogue::rowCount())).code) : randomText();
             lastAction_ = QStringLiteral("escribir el código «%1»").arg(shortText(typed));
             const QString before = model_.codcargo;
             const QString expected = typeInto(code, typed);
@@ -583,7 +586,8 @@ private:
             auto *cargox = child<QComboBox>(&adv, "cargox");
             if (!cargox || !cargox->lineEdit())
                 return false;
-            const QString typed = chance(50) ? QStringLiteral("Cargo inventado ") + QString::number(pick(9)) : randomText();
+            const QString typed =
+                chance(50) ? QStringLiteral("Cargo inventado ") + QString::number(pick(9)) : randomText();
             lastAction_ = QStringLiteral("escribir el nombre «%1»").arg(shortText(typed));
             model_.nameText = typeInto(cargox->lineEdit(), typed);
             return true;
@@ -643,8 +647,8 @@ private:
         }
         case 9: {
             // The header and note boxes are read-only: typing changes nothing.
-            static const char *const boxes[] = {"numcargo", "punbasicos", "compbas", "proljor",
-                                                "jorcom",   "tardif",     "Text10",  "Text12", "Text1"};
+            static const char *const boxes[] = {"numcargo", "punbasicos", "compbas", "proljor", "jorcom",
+                                                "tardif",   "Text10",     "Text12",  "Text1"};
             const char *name = boxes[pickIn(boxes)];
             auto *edit = child<QLineEdit>(&hab, name);
             if (!edit || !edit->isVisibleTo(&hab))
@@ -754,7 +758,8 @@ private:
         // An empty code, or one that reads as 0, switches "Cargo" off.
         static const QRegularExpression zero(QStringLiteral("^\\s*[+-]?0*([.,]0*)?\\s*$"));
         static const QRegularExpression number(QStringLiteral("^\\s*[+-]?[0-9]*([.,][0-9]*)?\\s*$"));
-        const bool readsZero = code.trimmed().isEmpty() || (zero.match(code).hasMatch() && code.contains(QLatin1Char('0')));
+        const bool readsZero =
+            code.trimmed().isEmpty() || (zero.match(code).hasMatch() && code.contains(QLatin1Char('0')));
         const bool readsOther = number.match(code).hasMatch() && !readsZero;
         auto *cargo = child<QAbstractButton>(&ing, "cargo");
         if (readsZero && model_.category == CargoChoice)
@@ -838,8 +843,8 @@ private:
                 add(QStringLiteral("%1(%2)").arg(QLatin1String(a)).arg(i));
         for (int i = 0; i < 54; ++i)
             add(QStringLiteral("Label1(%1)").arg(i));
-        for (const char *n : {"thaberes", "tdescuentos", "liquido", "docente", "Label11", "numcargo", "punbasicos",
-                              "carsel", "Text10"})
+        for (const char *n :
+             {"thaberes", "tdescuentos", "liquido", "docente", "Label11", "numcargo", "punbasicos", "carsel", "Text10"})
             add(QLatin1String(n));
         return c;
     }
@@ -850,9 +855,9 @@ private:
     {
         PayInput in;
         in.category = model_.category == CargoChoice ? Category::Cargo
-                      : model_.category == Medio ? Category::HsMedio
-                      : model_.category == Superior ? Category::HsSuperior
-                                                    : Category::None;
+                      : model_.category == Medio     ? Category::HsMedio
+                      : model_.category == Superior  ? Category::HsSuperior
+                                                     : Category::None;
         auto t = [this](const char *f) { return model_.text.value(QLatin1String(f)).toStdString(); };
         auto c = [this](const char *f) { return model_.checked.value(QLatin1String(f)); };
         in.numerohorasmed = t("numerohorasmed");
@@ -938,16 +943,20 @@ private:
         Haberes &hab = forms_->haberesForm();
         check(hab.isVisible() && hab.isEnabled(), QStringLiteral("el recibo no quedó a la vista y habilitado"));
         auto label = [&](const QString &name) { return optionalChild<QLabel>(&hab, name); };
-        auto cell = [&](const char *array, int i) { return label(QStringLiteral("%1(%2)").arg(QLatin1String(array)).arg(i)); };
+        auto cell = [&](const char *array, int i) {
+            return label(QStringLiteral("%1(%2)").arg(QLatin1String(array)).arg(i));
+        };
         for (int p = 0; p < 27 && failure_.isEmpty(); ++p) {
             QLabel *cod = cell("cod", p), *detail = cell("Label10", p), *conceptCell = cell("Label19", p);
             QLabel *earn = cell("Label1", p), *ded = cell("Label1", p + 27);
-            if (!check(cod && detail && conceptCell && earn && ded, QStringLiteral("faltan celdas de la fila %1").arg(p)))
+            if (!check(cod && detail && conceptCell && earn && ded,
+                       QStringLiteral("faltan celdas de la fila %1").arg(p)))
                 return;
             const QString where = QStringLiteral("fila %1").arg(p);
             if (p >= receipt.rowIndex) {
                 for (QLabel *l : {cod, detail, conceptCell, earn, ded})
-                    check(!l->isVisibleTo(&hab), QStringLiteral("%1 a la vista sin fila: %2").arg(where, l->objectName()));
+                    check(!l->isVisibleTo(&hab),
+                          QStringLiteral("%1 a la vista sin fila: %2").arg(where, l->objectName()));
                 continue;
             }
             const ReceiptRow &row = receipt.rows[static_cast<std::size_t>(p)];
@@ -960,7 +969,8 @@ private:
                 checkEqual(detail->text(), qs(row.detail), where + QStringLiteral(" detalle"));
             QLabel *shown = row.column == Column::Earnings ? earn : ded;
             QLabel *other = row.column == Column::Earnings ? ded : earn;
-            check(shown->isVisibleTo(&hab) && !other->isVisibleTo(&hab), where + QStringLiteral(" columna del importe"));
+            check(shown->isVisibleTo(&hab) && !other->isVisibleTo(&hab),
+                  where + QStringLiteral(" columna del importe"));
             checkEqual(shown->text(), qs(row.amountText), where + QStringLiteral(" importe"));
         }
         auto text = [&](const char *name) -> QString {
@@ -1007,12 +1017,16 @@ private:
         for (const char *c : kChecks)
             if (auto *b = child<QAbstractButton>(&ing, c))
                 check(b->isChecked() == model_.checked.value(QLatin1String(c)),
-                      QStringLiteral("%1 está %2").arg(QLatin1String(c), b->isChecked() ? QLatin1String("marcado") : QLatin1String("sin marcar")));
+                      QStringLiteral("%1 está %2")
+                          .arg(QLatin1String(c),
+                               b->isChecked() ? QLatin1String("marcado") : QLatin1String("sin marcar")));
         const char *categories[] = {"cargo", "horasmedio", "horassup"};
         for (int i = 0; i < 3; ++i)
             if (auto *b = child<QAbstractButton>(&ing, categories[i]))
                 check(b->isChecked() == (model_.category == i + 1),
-                      QStringLiteral("categoría %1 %2").arg(QLatin1String(categories[i]), b->isChecked() ? QLatin1String("elegida") : QLatin1String("sin elegir")));
+                      QStringLiteral("categoría %1 %2")
+                          .arg(QLatin1String(categories[i]),
+                               b->isChecked() ? QLatin1String("elegida") : QLatin1String("sin elegir")));
         for (int i = 1; i <= 12; ++i)
             if (auto *b = child<QAbstractButton>(&ing, QStringLiteral("Option%1").arg(i)))
                 check(b->isChecked() == (model_.bracket == i), QStringLiteral("Option%1").arg(i));
@@ -1022,14 +1036,18 @@ private:
         for (const auto &[box, field] : kCountFields)
             if (auto *e = child<QLineEdit>(&ing, field))
                 check(e->isVisibleTo(&ing) == model_.checked.value(QLatin1String(box)),
-                      QStringLiteral("%1 %2").arg(QLatin1String(field), e->isVisibleTo(&ing) ? QLatin1String("a la vista") : QLatin1String("oculto")));
+                      QStringLiteral("%1 %2").arg(QLatin1String(field), e->isVisibleTo(&ing)
+                                                                            ? QLatin1String("a la vista")
+                                                                            : QLatin1String("oculto")));
         if (auto *e = child<QLineEdit>(&ing, "numerohorasmed"))
             check(e->isVisibleTo(&ing) == (model_.category == Medio), QStringLiteral("numerohorasmed a la vista o no"));
         if (auto *e = child<QLineEdit>(&ing, "numerohorassup"))
-            check(e->isVisibleTo(&ing) == (model_.category == Superior), QStringLiteral("numerohorassup a la vista o no"));
+            check(e->isVisibleTo(&ing) == (model_.category == Superior),
+                  QStringLiteral("numerohorassup a la vista o no"));
         for (const char *f : kExtraHourFields)
             if (auto *e = child<QLineEdit>(&ing, f))
-                check(e->isVisibleTo(&ing) == model_.extraHoursShown, QStringLiteral("%1 a la vista o no").arg(QLatin1String(f)));
+                check(e->isVisibleTo(&ing) == model_.extraHoursShown,
+                      QStringLiteral("%1 a la vista o no").arg(QLatin1String(f)));
 
         if (forms_->hasAdvertencia()) {
             advertencia &adv = forms_->advertenciaForm();
@@ -1093,7 +1111,8 @@ void quietHandler(QtMsgType type, const QMessageLogContext &context, const QStri
     previousHandler(type, context, message);
 }
 
-class FormsStorm : public QObject {
+class FormsStorm : public QObject
+{
     Q_OBJECT
 
 private slots:

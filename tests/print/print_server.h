@@ -12,7 +12,8 @@
 #include <QStringList>
 #include <QTest>
 
-namespace pagarel::test {
+namespace pagarel::test
+{
 
 // Points this process at the fixture's server, before QApplication exists:
 // the fixture records the server's folder, which holds its socket and

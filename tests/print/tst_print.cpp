@@ -6,12 +6,12 @@
 // reported, later, with the server's reason; a job that only waits is not.
 
 #include "appearance.h"
+#include "form_controls.h"
 #include "formset.h"
 #include "haberes.h"
+#include "print_server.h"
 #include "printjob.h"
 #include "receipt_fixtures.h"
-#include "form_controls.h"
-#include "print_server.h"
 
 #include <QApplication>
 #include <QDir>
@@ -43,14 +43,24 @@ using pagarel::test::pageImage;
 using pagarel::test::pdfsIn;
 using pagarel::test::waitForNewPdf;
 
-namespace {
+namespace
+{
 
-int px(int twips) { return qRound(twips / 15.0); }
+int px(int twips)
+{
+    return qRound(twips / 15.0);
+}
 
-int grey(QRgb c) { return qGray(c); }
+int grey(QRgb c)
+{
+    return qGray(c);
+}
 
 // Paper white; the PDF printer's renderer leaves it at 254 in places.
-bool paper(QRgb c) { return qRed(c) >= 250 && qGreen(c) >= 250 && qBlue(c) >= 250; }
+bool paper(QRgb c)
+{
+    return qRed(c) >= 250 && qGreen(c) >= 250 && qBlue(c) >= 250;
+}
 
 bool near(QRgb c, QRgb target, int tolerance)
 {
@@ -71,7 +81,8 @@ QString run(const QString &program, const QStringList &args, bool *ok = nullptr)
 
 } // namespace
 
-class TestPrint : public QObject {
+class TestPrint : public QObject
+{
     Q_OBJECT
 
 private:
@@ -142,11 +153,10 @@ private:
                     inked += g < 250 ? 1 : 0;
                 }
             }
-            QVERIFY2(qAbs(darkest - shade) <= 24,
-                     qPrintable(QStringLiteral("watermark at %1: darkest %2, expected about %3")
-                                    .arg(top)
-                                    .arg(darkest)
-                                    .arg(shade)));
+            QVERIFY2(
+                qAbs(darkest - shade) <= 24,
+                qPrintable(
+                    QStringLiteral("watermark at %1: darkest %2, expected about %3").arg(top).arg(darkest).arg(shade)));
             QVERIFY2(inked > 40, "the watermark word is there");
         }
         // Nothing else in the strip below the watermark.
@@ -533,7 +543,8 @@ private slots:
         QVERIFY(box);
         QVERIFY(box->isVisible());
         QCOMPARE(box->windowModality(), Qt::NonModal);
-        QCOMPARE(box->text(), QStringLiteral("No se pudo imprimir el recibo: no hay ninguna impresora predeterminada."));
+        QCOMPARE(box->text(),
+                 QStringLiteral("No se pudo imprimir el recibo: no hay ninguna impresora predeterminada."));
         QVERIFY(form_->isVisible());
         QVERIFY(form_->isEnabled());
         checkScreenLook();

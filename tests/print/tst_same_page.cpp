@@ -7,10 +7,10 @@
 
 #include "advertencia.h"
 #include "appearance.h"
+#include "form_controls.h"
 #include "formset.h"
 #include "haberes.h"
 #include "ingreso.h"
-#include "form_controls.h"
 #include "print_server.h"
 
 #include <QAction>

@@ -13,7 +13,8 @@
 
 #include <string_view>
 
-namespace pagarel::test {
+namespace pagarel::test
+{
 
 // The control called `name` on `form`, of kind T. A missing one ends the test
 // program naming both: every later step would otherwise test nothing.

@@ -9,7 +9,8 @@
 #include <QString>
 #include <QStringList>
 
-namespace pagarel::test {
+namespace pagarel::test
+{
 
 // Pages are rendered at 96 dots per inch: one form pixel (15 twips) is one image pixel.
 inline constexpr int kPageDpi = 96;

@@ -10,7 +10,8 @@
 #include <string>
 #include <variant>
 
-namespace pagarel::test {
+namespace pagarel::test
+{
 
 inline PayInput cargoInput()
 {
@@ -51,8 +52,8 @@ inline PayInput typicalInput()
 }
 
 // A position the catalogue does not hold, with these points.
-inline SelectedCargo customPoints(std::string basic, std::string complement, std::string extended,
-                                  std::string fullDay, std::string tardif)
+inline SelectedCargo customPoints(std::string basic, std::string complement, std::string extended, std::string fullDay,
+                                  std::string tardif)
 {
     SelectedCargo s;
     s.nameText = "Cargo de prueba";
