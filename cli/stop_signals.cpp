@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
 #include <initializer_list>
 #include <poll.h>
 #include <pthread.h>
@@ -14,11 +15,20 @@ namespace
 {
 
 volatile std::sig_atomic_t caught = 0;
+// Written to by the handler, whichever thread it runs in, so that the wait
+// for input ends at once even when it began just after the flag was read.
+int wakeRead = -1;
+int wakeWrite = -1;
 
 extern "C" void noteStop(int signal)
 {
     if (caught == 0)
         caught = signal;
+    const int saved = errno;
+    if (wakeWrite >= 0) {
+        [[maybe_unused]] const ssize_t n = ::write(wakeWrite, "", 1);
+    }
+    errno = saved;
 }
 
 sigset_t stopSet()
@@ -35,11 +45,15 @@ sigset_t stopSet()
 
 void catchStopSignals()
 {
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) == 0) {
+        wakeRead = ends[0];
+        wakeWrite = ends[1];
+    }
     struct sigaction action = {};
     action.sa_handler = noteStop;
     sigemptyset(&action.sa_mask);
-    // Restarted: a page being written is finished, not cut short; the read
-    // of the input is waited for in waitForInput(), which a signal does end.
+    // Restarted: a page being written is finished, not cut short.
     action.sa_flags = SA_RESTART;
     for (const int s : {SIGINT, SIGTERM, SIGHUP}) {
         struct sigaction old = {};
@@ -64,25 +78,13 @@ void blockStopSignalsInThisThread() noexcept
 
 bool waitForInput(int fd)
 {
-    const sigset_t set = stopSet();
-    sigset_t open;
-    ::pthread_sigmask(SIG_BLOCK, &set, &open);
-    bool ready = false;
-    if (caught == 0) {
-        // The signals are let in only while waiting, so none slips in between the check and the wait.
-        pollfd p = {fd, POLLIN, 0};
-        for (;;) {
-            const int n = ::ppoll(&p, 1, nullptr, &open);
-            if (n >= 0 || errno != EINTR) {
-                ready = true;
-                break;
-            }
-            if (caught != 0)
-                break;
-        }
+    pollfd p[2] = {{fd, POLLIN, 0}, {wakeRead, POLLIN, 0}};
+    while (caught == 0) {
+        if (::poll(p, 2, -1) >= 0 && (p[0].revents != 0 || caught != 0))
+            break;
+        // EINTR, or a wake-up byte without the flag: neither happens without a signal caught.
     }
-    ::pthread_sigmask(SIG_SETMASK, &open, nullptr);
-    return ready && caught == 0;
+    return caught == 0;
 }
 
 void dieOf(int signal)

@@ -18,13 +18,14 @@ void catchStopSignals();
 int stopSignal() noexcept;
 
 // For threads that work for the run (pages made in parallel): call in the
-// thread, or around its creation, so that the signal reaches the thread that
-// reads the input and its wait for input ends at once.
+// thread, so that the signals are handled by the thread that reads the
+// input and the workers' own calls are never interrupted. (A signal handled
+// elsewhere still stops the run: the reading thread is woken either way.)
 void blockStopSignalsInThisThread() noexcept;
 
 // Waits until fd has something to read (or its end, or an error), returning
-// false at once when a stop signal arrives first. Without this wait a signal
-// that came just before a read would leave the read waiting for input.
+// false as soon as a stop signal has come, also one that came just before
+// the wait began. A plain read would keep waiting for input instead.
 bool waitForInput(int fd);
 
 // Dies of the signal, with its default action (after the caller has
