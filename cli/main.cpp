@@ -167,7 +167,7 @@ int main(int argc, char **argv)
     pdf.setInput(fd);
 
     const RunResult run = parser.isSet(jsonl) ? answerLines(fd, STDOUT_FILENO, answerer, pages)
-                                              : answerOne(fd, STDOUT_FILENO, STDERR_FILENO, answerer);
+                                              : answerOne(fd, STDOUT_FILENO, STDERR_FILENO, answerer, pages);
     if (run.writeError != 0) {
         pdf.finish(kAnswersUnwritten);
         tell("no se pudieron escribir las respuestas en la salida estándar: " + reasonOf(run.writeError) +

@@ -291,7 +291,7 @@ RunResult answerLines(int fd, int outFd, Answerer &answerer, Pages *pages, Strea
     return result;
 }
 
-RunResult answerOne(int fd, int outFd, int errFd, Answerer &answerer, StreamLimits limits)
+RunResult answerOne(int fd, int outFd, int errFd, Answerer &answerer, Pages *pages, StreamLimits limits)
 {
     RunResult result;
     InputBuffer in(limits.firstRead);
@@ -317,6 +317,10 @@ RunResult answerOne(int fd, int outFd, int errFd, Answerer &answerer, StreamLimi
     const bool toOut = answerer.how().json || result.status == kReceipt;
     if (answerer.how().json || result.status != kReceipt)
         out.push('\n');
+    if (pages) {
+        pages->lineAnswered(out, 0);
+        pages->allLinesAnswered(out);
+    }
     Output output(toOut ? outFd : errFd);
     if (!output.write(out.view()) && toOut)
         result.writeError = output.error();

@@ -123,7 +123,8 @@ struct RunResult {
 RunResult answerLines(int fd, int out, Answerer &answerer, Pages *pages, StreamLimits limits = {});
 
 // The whole of fd as one request. A receipt, and any answer in JSON, goes to
-// out; a refusal or a malformed request in text goes to err.
-RunResult answerOne(int fd, int out, int err, Answerer &answerer, StreamLimits limits = {});
+// out; a refusal or a malformed request in text goes to err. pages (the
+// answerer's, or null) are asked as for a stream of one line.
+RunResult answerOne(int fd, int out, int err, Answerer &answerer, Pages *pages, StreamLimits limits = {});
 
 } // namespace pagarel::cli

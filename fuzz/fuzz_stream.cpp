@@ -83,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const int out = bytesFile({});
     const int err = bytesFile({});
     const cli::RunResult result = stream ? cli::answerLines(in, out, *answerer, nullptr, limits)
-                                         : cli::answerOne(in, out, err, *answerer, limits);
+                                         : cli::answerOne(in, out, err, *answerer, nullptr, limits);
     ::close(in);
     PAGAREL_CHECK(result.readError == 0 && result.writeError == 0 && result.signal == 0);
     const std::string answers = contents(out);
