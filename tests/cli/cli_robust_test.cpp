@@ -385,15 +385,20 @@ void CliRobustTest::aHundredMegabyteLineCostsNoMemory()
 #if !defined(__SANITIZE_ADDRESS__)
     o.addressSpace = rlim_t{300} << 20; // as "ulimit -v 307200"; the sanitizers need far more address space
 #endif
-    const Ended r = run(std::move(o), 120s);
+    o.keepInputOpen = true; // so that the program is still there to be measured once it has answered
+    Child child(std::move(o));
+    QVERIFY(child.waitFor([](const std::string &out) { return linesOf(out).size() == 2; }, 120s));
+    const long peak = child.peakMemoryKiB();
+    child.closeInput();
+    const Ended r = child.wait(60s);
     QVERIFY2(r.exited, qPrintable(QStringLiteral("signal %1: %2").arg(r.signal).arg(QString::fromStdString(r.err))));
     QCOMPARE(r.status, 2);
     const QList<QByteArray> lines = linesOf(r.out);
     QCOMPARE(lines.size(), 2);
     QVERIFY(errorMessage(lines[0]).contains(QStringLiteral("pasa de 1 MiB")));
     QCOMPARE(firstDetail(lines[1]), QStringLiteral("5"));
-    // The program itself takes about 12 MiB; the line is never held.
-    QVERIFY2(r.maxRssKiB < 200 * 1024, qPrintable(QString::number(r.maxRssKiB)));
+    // The program itself takes about 12 MiB (more under the sanitizers); the line is never held.
+    QVERIFY2(peak > 0 && peak < 64 * 1024, qPrintable(QString::number(peak)));
 }
 
 // /dev/zero is one line without end: answered once as too long, then read
@@ -408,14 +413,17 @@ void CliRobustTest::endlessInputStaysFlat()
         Child child(std::move(o));
         QVERIFY(child.started());
         QVERIFY(child.waitFor([](const std::string &out) { return out.find('\n') != std::string::npos; }, 30s));
+        long peak = 0;
         if (stream) {
             // Hundreds of megabytes more go by, and then a stop.
             child.waitFor([](const std::string &) { return false; }, 1500ms);
+            peak = child.peakMemoryKiB();
             child.signal(SIGTERM);
         }
         const Ended r = child.wait(30s);
         if (stream) {
             QCOMPARE(r.signal, SIGTERM);
+            QVERIFY2(peak > 0 && peak < 64 * 1024, qPrintable(QString::number(peak)));
         } else {
             QVERIFY(r.exited);
             QCOMPARE(r.status, 2);
@@ -423,7 +431,6 @@ void CliRobustTest::endlessInputStaysFlat()
         const QList<QByteArray> lines = linesOf(r.out);
         QCOMPARE(lines.size(), 1);
         QVERIFY(errorMessage(lines[0]).contains(QStringLiteral("pasa de 1 MiB")));
-        QVERIFY2(r.maxRssKiB < 100 * 1024, qPrintable(QString::number(r.maxRssKiB)));
     }
 }
 

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
@@ -31,7 +32,7 @@ struct Ended {
     bool exited = false;   // with a status (else killed by a signal, or still running at the timeout)
     int status = -1;       // the exit status
     int signal = 0;        // the signal that killed it
-    long maxRssKiB = 0;    // its peak resident memory
+    long maxRssKiB = 0;    // its peak resident memory, including the test's own at the fork (see peakMemoryKiB)
     std::string out;       // standard output, when it was a pipe
     std::string err;       // standard error, when it was a pipe
     bool timedOut = false; // killed by the test after waiting too long
@@ -85,13 +86,37 @@ public:
     const std::string &err() const { return ended_.err; }
 
     // More input, when keepInputOpen was set.
-    void write(std::string_view bytes) { pending_.append(bytes); }
+    void write(std::string_view bytes)
+    {
+        pending_.erase(0, written_);
+        written_ = 0;
+        pending_.append(bytes);
+    }
     void closeInput() { closeAfterPending_ = true; }
 
     void signal(int s)
     {
         if (pid_ > 0)
             ::kill(pid_, s);
+    }
+
+    // The peak resident memory of the running program (VmHWM), in KiB; 0 if
+    // it has ended. Unlike the peak that wait() reports, it counts nothing of
+    // the test's own memory that the child had before it started the program.
+    long peakMemoryKiB() const
+    {
+        if (pid_ <= 0)
+            return 0;
+        FILE *status = std::fopen(("/proc/" + std::to_string(pid_) + "/status").c_str(), "r");
+        if (!status)
+            return 0;
+        long kib = 0;
+        char line[256];
+        while (std::fgets(line, sizeof line, status))
+            if (std::sscanf(line, "VmHWM: %ld kB", &kib) == 1)
+                break;
+        std::fclose(status);
+        return kib;
     }
 
     // Pumps input and output until done(standard output so far) holds, or
@@ -206,13 +231,13 @@ private:
     // One round of writing and reading; false when nothing is left to pump.
     bool pump(int timeoutMs)
     {
-        if (in_ >= 0 && pending_.empty() && closeAfterPending_) {
+        if (in_ >= 0 && written_ == pending_.size() && closeAfterPending_) {
             ::close(in_);
             in_ = -1;
         }
         pollfd fds[3];
         int n = 0;
-        if (in_ >= 0 && !pending_.empty())
+        if (in_ >= 0 && written_ < pending_.size())
             fds[n++] = {in_, POLLOUT, 0};
         if (out_ >= 0)
             fds[n++] = {out_, POLLIN, 0};
@@ -229,13 +254,14 @@ private:
             if (!fds[i].revents)
                 continue;
             if (fds[i].fd == in_) {
-                const ssize_t w = ::write(in_, pending_.data(), std::min<std::size_t>(pending_.size(), 1 << 16));
-                if (w > 0)
-                    pending_.erase(0, static_cast<std::size_t>(w));
-                else if (w < 0 && errno != EAGAIN && errno != EINTR) {
+                const ssize_t w = ::write(in_, pending_.data() + written_,
+                                          std::min<std::size_t>(pending_.size() - written_, 1 << 16));
+                if (w > 0) {
+                    written_ += static_cast<std::size_t>(w);
+                } else if (w < 0 && errno != EAGAIN && errno != EINTR) {
                     ::close(in_); // the child stopped reading
                     in_ = -1;
-                    pending_.clear();
+                    written_ = pending_.size();
                 }
                 continue;
             }
@@ -274,6 +300,7 @@ private:
     int out_ = -1;
     int err_ = -1;
     std::string pending_;
+    std::size_t written_ = 0; // of pending_
     bool closeAfterPending_ = true;
     Ended ended_;
 };
