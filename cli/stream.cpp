@@ -217,12 +217,6 @@ RunResult answerLines(int fd, int outFd, Answerer &answerer, Pages *pages, Strea
             result.status = kMalformed;
         return answered(start);
     };
-    const auto tooLong = [&] {
-        const std::size_t start = out.size();
-        answerer.answerTooLong(out, limit, true);
-        result.status = kMalformed;
-        return answered(start);
-    };
 
     std::size_t scanned = 0; // bytes already searched for a line end
     bool skipping = false;   // inside a line already answered as too long
@@ -259,7 +253,7 @@ RunResult answerLines(int fd, int outFd, Answerer &answerer, Pages *pages, Strea
         // may still be a request ("\r" and "\n" may follow the longest one).
         if (!skipping && in.size() > limit + 1) {
             skipping = true;
-            goOn = tooLong();
+            goOn = handle(std::string_view(in.data(), in.size())); // answered as too long
         }
         if (skipping) {
             in.clear();
