@@ -27,15 +27,15 @@ using Out = OutBuffer;
 // Bytes JSON cannot hold as they are (quote, backslash, control characters),
 // and the first bytes of the characters that, though JSON may hold them,
 // act on a terminal or reorder the text around them: DEL, C1 controls
-// (0xC2 …), the bidirectional marks, embeddings, overrides and isolates and
-// the line and paragraph separators (0xE2 …), the Arabic letter mark (0xD8 …).
-// A consumer that prints a text gets it written as \uXXXX.
+// (0xC2 …), the bidirectional embeddings, overrides and isolates and the line
+// and paragraph separators (0xE2 …). A consumer that prints a text gets them
+// written as \uXXXX.
 constexpr std::array<bool, 256> kNeedsEscape = [] {
     std::array<bool, 256> t{};
     for (int c = 0; c < 0x20; ++c)
         t[static_cast<std::size_t>(c)] = true;
     t['"'] = t['\\'] = true;
-    t[0x7F] = t[0xC2] = t[0xD8] = t[0xE2] = true;
+    t[0x7F] = t[0xC2] = t[0xE2] = true;
     return t;
 }();
 
@@ -52,13 +52,9 @@ unsigned escapedCodePoint(std::string_view s, std::size_t i, std::size_t &len) n
         len = 2;
         return at(1);
     }
-    if (c == 0xD8 && at(1) == 0x9C) {
-        len = 2;
-        return 0x061C;
-    }
     if (c == 0xE2 && (at(1) == 0x80 || at(1) == 0x81)) {
         const unsigned cp = 0x2000u | ((at(1) & 0x3Fu) << 6) | (at(2) & 0x3Fu);
-        if (cp == 0x200E || cp == 0x200F || (cp >= 0x2028 && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069)) {
+        if ((cp >= 0x2028 && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069)) {
             len = 3;
             return cp;
         }

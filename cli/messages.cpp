@@ -46,8 +46,10 @@ std::size_t utf8Length(std::string_view s, std::size_t i, unsigned &codePoint)
 
 bool actsOnTerminal(unsigned cp)
 {
-    return (cp >= 0x80 && cp <= 0x9F) || cp == 0x200E || cp == 0x200F || cp == 0x061C ||
-           (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069) || cp == 0x2028 || cp == 0x2029;
+    // Not the bidirectional marks (U+200E, U+200F, U+061C): they only steer
+    // the text next to them, and dates in Arabic carry them.
+    return (cp >= 0x80 && cp <= 0x9F) || (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069) ||
+           cp == 0x2028 || cp == 0x2029;
 }
 
 // Walks s; for each stretch that needs no escaping calls plain(from, to),

@@ -13,8 +13,8 @@ namespace pagarel::cli
 
 // Whether s holds a character that acts on a terminal or reorders text: C0
 // controls other than the line feed, DEL, C1 controls, the bidirectional
-// marks, embeddings, overrides and isolates, and the line and paragraph
-// separators. A text without any is shown as it is.
+// embeddings, overrides and isolates, the line and paragraph separators, or
+// a byte that is not UTF-8. A text without any is shown as it is.
 bool hasControlCharacters(std::string_view s, bool lineFeedToo = false);
 
 // s with every such character written as an escape: \xHH for a control byte

@@ -90,7 +90,8 @@ std::string requestOfSize(std::size_t size)
 
 // Written by hand rather than with the program's own check: what a terminal
 // acts on, or what turns text around — C0 but the line feed, DEL, C1, the
-// bidirectional controls, the line and paragraph separators.
+// bidirectional embeddings, overrides and isolates, the line and paragraph
+// separators.
 QString firstControlCharacter(const std::string &s)
 {
     const auto *b = reinterpret_cast<const unsigned char *>(s.data());
@@ -99,8 +100,7 @@ QString firstControlCharacter(const std::string &s)
         const unsigned c1 = i + 1 < s.size() ? b[i + 1] : 0;
         const unsigned c2 = i + 2 < s.size() ? b[i + 2] : 0;
         const bool bad = (c < 0x20 && c != '\n') || c == 0x7F || (c == 0xC2 && c1 >= 0x80 && c1 <= 0x9F) ||
-                         (c == 0xD8 && c1 == 0x9C) ||
-                         (c == 0xE2 && c1 == 0x80 && (c2 == 0x8E || c2 == 0x8F || (c2 >= 0xA8 && c2 <= 0xAE))) ||
+                         (c == 0xE2 && c1 == 0x80 && c2 >= 0xA8 && c2 <= 0xAE) ||
                          (c == 0xE2 && c1 == 0x81 && c2 >= 0xA6 && c2 <= 0xA9);
         if (bad)
             return QStringLiteral("byte %1 at %2 in: %3")
@@ -200,8 +200,10 @@ void CliRobustTest::shownEscapesWhatActsOnATerminal_data()
     QTest::newRow("right-to-left override") << QByteArray("abc\xe2\x80\xae"
                                                           "fdp.exe")
                                             << QByteArray("abc\\u{202E}fdp.exe");
-    QTest::newRow("isolates and marks") << QByteArray("\xe2\x81\xa6x\xe2\x81\xa9\xe2\x80\x8f\xd8\x9c")
-                                        << QByteArray("\\u{2066}x\\u{2069}\\u{200F}\\u{061C}");
+    QTest::newRow("isolates") << QByteArray("\xe2\x81\xa6x\xe2\x81\xa9") << QByteArray("\\u{2066}x\\u{2069}");
+    // Dates in Arabic carry them.
+    QTest::newRow("marks stay") << QByteArray("\xd9\xa1\xe2\x80\x8f/\xe2\x80\x8e\xd8\x9c")
+                                << QByteArray("\xd9\xa1\xe2\x80\x8f/\xe2\x80\x8e\xd8\x9c");
     QTest::newRow("line separator") << QByteArray("a\xe2\x80\xa8"
                                                   "b")
                                     << QByteArray("a\\u{2028}b");
