@@ -16,6 +16,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -138,7 +139,14 @@ struct AsNobody {
                   "--",
                   QFile::encodeName(copy).toStdString()};
     }
-    bool ready() const { return !prefix.empty() && QFile::exists(QStringLiteral("/usr/bin/setpriv")); }
+    // setpriv is there and may change the user (a container may not allow it).
+    bool ready() const
+    {
+        return !prefix.empty() && QProcess::execute(QStringLiteral("/usr/bin/setpriv"),
+                                                    {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                                                     QStringLiteral("--clear-groups"), QStringLiteral("--"),
+                                                     QStringLiteral("/bin/true")}) == 0;
+    }
 };
 
 } // namespace

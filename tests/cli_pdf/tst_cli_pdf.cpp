@@ -170,7 +170,15 @@ struct AsNobody {
         ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
         program = dir.filePath(QStringLiteral("pagarel-cli"));
     }
-    bool ready() const { return !program.isEmpty() && QFile::exists(QStringLiteral("/usr/bin/setpriv")); }
+    // setpriv is there and may change the user (a container may not allow it).
+    bool ready() const
+    {
+        return !program.isEmpty() &&
+               QProcess::execute(QStringLiteral("/usr/bin/setpriv"),
+                                 {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                                  QStringLiteral("--clear-groups"), QStringLiteral("--"),
+                                  QStringLiteral("/bin/true")}) == 0;
+    }
     QStringList prefix() const
     {
         return {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
