@@ -24,14 +24,43 @@ namespace
 
 using Out = OutBuffer;
 
-// Bytes JSON cannot hold as they are: quote, backslash and control characters.
+// Bytes JSON cannot hold as they are (quote, backslash, control characters),
+// and the first bytes of the characters that, though JSON may hold them,
+// act on a terminal or reorder the text around them: DEL, C1 controls
+// (0xC2 …), the bidirectional embeddings, overrides and isolates and the line
+// and paragraph separators (0xE2 …). A consumer that prints a text gets them
+// written as \uXXXX.
 constexpr std::array<bool, 256> kNeedsEscape = [] {
     std::array<bool, 256> t{};
     for (int c = 0; c < 0x20; ++c)
         t[static_cast<std::size_t>(c)] = true;
     t['"'] = t['\\'] = true;
+    t[0x7F] = t[0xC2] = t[0xE2] = true;
     return t;
 }();
+
+// The code point to write as \uXXXX for the character at s[i], or 0 when
+// it is written as it is; len is its length in bytes.
+unsigned escapedCodePoint(std::string_view s, std::size_t i, std::size_t &len) noexcept
+{
+    const auto at = [&](std::size_t k) { return i + k < s.size() ? static_cast<unsigned char>(s[i + k]) : 0u; };
+    const unsigned c = at(0);
+    len = 1;
+    if (c < 0x80)
+        return c;
+    if (c == 0xC2 && at(1) >= 0x80 && at(1) <= 0x9F) {
+        len = 2;
+        return at(1);
+    }
+    if (c == 0xE2 && (at(1) == 0x80 || at(1) == 0x81)) {
+        const unsigned cp = 0x2000u | ((at(1) & 0x3Fu) << 6) | (at(2) & 0x3Fu);
+        if ((cp >= 0x2028 && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069)) {
+            len = 3;
+            return cp;
+        }
+    }
+    return 0;
+}
 
 // The longest a text can grow when escaped: every byte as \u00XX.
 constexpr std::size_t escapedBound(std::size_t n)
@@ -43,17 +72,26 @@ constexpr std::size_t escapedBound(std::size_t n)
 [[gnu::noinline]] char *escapedRest(char *p, std::string_view s, std::size_t i) noexcept
 {
     std::size_t run = i; // start of the pending stretch that needs no escaping
-    for (; i < s.size(); ++i) {
+    while (i < s.size()) {
         const auto u = static_cast<unsigned char>(s[i]);
-        if (!kNeedsEscape[u])
+        std::size_t len = 1;
+        if (!kNeedsEscape[u]) {
+            ++i;
             continue;
+        }
+        const unsigned cp = escapedCodePoint(s, i, len);
+        if (cp == 0 && u != 0) {
+            ++i;
+            continue;
+        }
         p = Out::copy(p, s.substr(run, i - run));
-        run = i + 1;
+        i += len;
+        run = i;
         *p++ = '\\';
-        switch (u) {
+        switch (cp) {
         case '"':
         case '\\':
-            *p++ = static_cast<char>(u);
+            *p++ = static_cast<char>(cp);
             break;
         case '\n':
             *p++ = 'n';
@@ -66,7 +104,7 @@ constexpr std::size_t escapedBound(std::size_t n)
             break;
         default: {
             static const char hex[] = "0123456789abcdef";
-            const char esc[] = {'u', '0', '0', hex[u >> 4], hex[u & 15]};
+            const char esc[] = {'u', hex[cp >> 12], hex[(cp >> 8) & 15], hex[(cp >> 4) & 15], hex[cp & 15]};
             p = Out::copy(p, std::string_view(esc, sizeof esc));
         }
         }

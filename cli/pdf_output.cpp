@@ -2,12 +2,13 @@
 
 #include "answer.h"
 
+#include "arguments.h"
 #include "file_names.h"
+#include "messages.h"
 #include "pdf_module.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 
 #include <cerrno>
@@ -28,7 +29,33 @@ PdfModule *loadedModule = nullptr;
 
 void complain(const std::string &message)
 {
-    std::fprintf(stderr, "pagarel-cli: %s\n", message.c_str());
+    tell(message);
+}
+
+// JSON holds UTF-8 only: a byte of a path that is not stands as U+FFFD there.
+std::string validUtf8(const std::string &s)
+{
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())).toStdString();
+}
+
+// Makes the folder and those above it that are missing, as "mkdir -p" does;
+// 0 or the errno of the step that failed.
+int makeFolder(const std::string &path)
+{
+    struct stat st;
+    for (std::size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
+        const std::string part = path.substr(0, end);
+        if (!part.empty() && part.back() != '/' && ::mkdir(part.c_str(), 0777) != 0) {
+            if (errno != EEXIST)
+                return errno;
+            if (::stat(part.c_str(), &st) != 0)
+                return errno;
+            if (!S_ISDIR(st.st_mode))
+                return ENOTDIR;
+        }
+        if (end == std::string::npos)
+            return 0;
+    }
 }
 
 std::string folderOf(const std::string &path)
@@ -170,14 +197,14 @@ int PdfOutput::configure(const QCommandLineParser &parser, bool jsonl, bool cata
     replaceFiles_ = replace;
     stream_ = folder;
     if (file) {
-        filePath_ = parser.value(file_).toStdString();
+        filePath_ = argumentBytes(parser.value(file_));
     } else {
-        const QString dir = parser.value(folder_);
-        if (!QDir().mkpath(dir)) {
-            complain("no se pudo crear la carpeta «" + dir.toStdString() + "»");
-            return kPageNotWritten;
+        folderPath_ = argumentBytes(parser.value(folder_));
+        // A folder that cannot be made still leaves every line its answer, each saying why it has no page.
+        if (const int error = makeFolder(folderPath_)) {
+            folderError_ = "no se pudo crear la carpeta «" + folderPath_ + "»: " + reasonOf(error);
+            complain(folderError_);
         }
-        folderPath_ = dir.toStdString();
         if (folderPath_.back() != '/')
             folderPath_.push_back('/');
     }
@@ -198,7 +225,8 @@ void PdfOutput::addPage(const Receipt &receipt, const SelectedCargo &cargo, OutB
     if (!module_)
         return;
     const std::string path = stream_ ? folderPath_ + pageFileName(line_, receipt.docente) : filePath_;
-    const PageWrite written = module_->writePage(receipt, cargo, path, replaceFiles_);
+    const PageWrite written = folderError_.empty() ? module_->writePage(receipt, cargo, path, replaceFiles_)
+                                                   : PageWrite{ENOENT, folderError_};
     if (written.error == 0)
         ++pages_;
     else
@@ -214,10 +242,10 @@ void PdfOutput::addPage(const Receipt &receipt, const SelectedCargo &cargo, OutB
         out.commit(out.data() + out.size() - 1); // the answer's closing brace comes back after "pdf"
         if (written.error == 0) {
             out.append(",\"pdf\":");
-            writeJsonString(out, path);
+            writeJsonString(out, validUtf8(path));
         } else {
             out.append(",\"pdf\":null,\"pdfError\":");
-            writeJsonString(out, failure);
+            writeJsonString(out, validUtf8(failure));
         }
         out.push('}');
     }

@@ -7,6 +7,7 @@
 
 #include "paycalculator.h"
 #include "progress.h"
+#include "stream.h"
 
 #include <QCommandLineOption>
 #include <QString>
@@ -21,18 +22,15 @@ class QCoreApplication;
 namespace pagarel::cli
 {
 
-class OutBuffer;
 class PdfModule;
-
-// Exit status of a run whose requests were all read but some page was not written.
-inline constexpr int kPageNotWritten = 3;
 
 // The run's application object: a plain QCoreApplication, or the PDF module's
 // offscreen QApplication when pages are asked for. nullptr (with a message on
 // standard error) when the module cannot be loaded.
 std::unique_ptr<QCoreApplication> createApplication(int &argc, char **argv);
 
-class PdfOutput
+// The pages of a run, made one after the other as the lines are answered.
+class PdfOutput final : public Pages
 {
 public:
     // Adds the options to the parser.
@@ -42,11 +40,14 @@ public:
     // 0, or the exit status after a message on standard error.
     int configure(const QCommandLineParser &parser, bool jsonl, bool catalogue);
 
+    // Whether pages are asked for (configure() has succeeded with --pdf or --pdf-dir).
+    bool writesPages() const { return module_ != nullptr; }
+
     // The input, to count its lines for the time left.
     void setInput(int fd);
 
     // Every request line, answered or not, before it is answered.
-    void nextLine()
+    void nextLine() override
     {
         ++line_;
         if (progress_)
@@ -54,7 +55,7 @@ public:
     }
     // A receipt was answered into out (JSON or text): writes its page and, in
     // JSON, adds "pdf" (or "pdf": null and "pdfError") to the answer.
-    void addPage(const Receipt &receipt, const SelectedCargo &cargo, OutBuffer &out, bool asJson);
+    void addPage(const Receipt &receipt, const SelectedCargo &cargo, OutBuffer &out, bool asJson) override;
 
     // The exit status: status, or kPageNotWritten when that was 0 and a page failed.
     int finish(int status);
@@ -65,8 +66,9 @@ private:
     QCommandLineOption replace_;
 
     PdfModule *module_ = nullptr;
-    std::string filePath_;   // --pdf
-    std::string folderPath_; // --pdf-dir, ending in '/'
+    std::string filePath_;    // --pdf
+    std::string folderPath_;  // --pdf-dir, ending in '/'
+    std::string folderError_; // why the folder could not be made; every page fails with it
     bool replaceFiles_ = false;
     bool stream_ = false;
 

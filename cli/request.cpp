@@ -446,12 +446,15 @@ bool parseCargo(element v, SelectedCargo &out, std::string &error)
 } // namespace
 
 struct RequestParser::Impl {
-    explicit Impl(const QLocale &systemLocale) : locales(systemLocale) {}
+    Impl(const QLocale &systemLocale, std::string problem) : locales(systemLocale, std::move(problem)) {}
     simdjson::dom::parser parser;
     LocaleCache locales;
 };
 
-RequestParser::RequestParser(const QLocale &systemLocale) : impl_(std::make_unique<Impl>(systemLocale)) {}
+RequestParser::RequestParser(const QLocale &systemLocale, std::string systemLocaleProblem)
+    : impl_(std::make_unique<Impl>(systemLocale, std::move(systemLocaleProblem)))
+{
+}
 RequestParser::~RequestParser() = default;
 
 bool RequestParser::parse(std::string_view json, Request &out, std::string &error)

@@ -29,7 +29,9 @@ struct Request {
 class RequestParser
 {
 public:
-    explicit RequestParser(const QLocale &systemLocale);
+    // systemLocaleProblem: why requests may not use the system's locale
+    // (LocaleInfo::problem), or empty.
+    explicit RequestParser(const QLocale &systemLocale, std::string systemLocaleProblem = {});
     ~RequestParser();
     RequestParser(const RequestParser &) = delete;
     RequestParser &operator=(const RequestParser &) = delete;

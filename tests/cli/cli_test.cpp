@@ -299,19 +299,22 @@ void CliTest::catalogueListing()
 void CliTest::usageErrors_data()
 {
     QTest::addColumn<QStringList>("args");
-    QTest::newRow("both json modes") << QStringList({"--json", "--jsonl"});
-    QTest::newRow("two files") << QStringList({"a", "b"});
-    QTest::newRow("unknown option") << QStringList({"--xml"});
-    QTest::newRow("missing file") << QStringList({"/nonexistent/request.json"});
-    QTest::newRow("cargos with a file") << QStringList({"--cargos", "x"});
-    QTest::newRow("cargos explained") << QStringList({"--cargos", "--explicar"});
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("both json modes") << QStringList({"--json", "--jsonl"}) << 2;
+    QTest::newRow("two files") << QStringList({"a", "b"}) << 2;
+    QTest::newRow("unknown option") << QStringList({"--xml"}) << 2;
+    // Not a usage error: the input that cannot be read has its own status.
+    QTest::newRow("missing file") << QStringList({"/nonexistent/request.json"}) << 4;
+    QTest::newRow("cargos with a file") << QStringList({"--cargos", "x"}) << 2;
+    QTest::newRow("cargos explained") << QStringList({"--cargos", "--explicar"}) << 2;
 }
 
 void CliTest::usageErrors()
 {
     QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
     const Run r = runCli(args, "{}");
-    QCOMPARE(r.exitCode, 2);
+    QCOMPARE(r.exitCode, exitCode);
     QVERIFY(!r.err.isEmpty());
 }
 

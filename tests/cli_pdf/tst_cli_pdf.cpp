@@ -3,6 +3,7 @@
 // display: one page, a stream, files that are there, folders, the fast path
 // that must not load the widget stack, and a batch of 1000 requests.
 
+#include "child_process.h"
 #include "file_names.h"
 #include "progress.h"
 
@@ -19,7 +20,9 @@
 #include <QtTest>
 
 #include <fcntl.h>
+#include <random>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using pagarel::cli::pageFileName;
@@ -137,6 +140,52 @@ QStringList filesIn(const QString &folder)
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
 }
 
+// The command with raw file descriptors and signals, headless.
+testsupport::Child::Options command(std::vector<std::string> args)
+{
+    testsupport::Child::Options o;
+    o.argv = {PAGAREL_CLI_PATH};
+    o.argv.insert(o.argv.end(), args.begin(), args.end());
+    o.env = {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"QT_QPA_PLATFORM", ""}};
+    return o;
+}
+
+std::string bytes(const QString &path)
+{
+    return QFile::encodeName(path).toStdString();
+}
+
+// A copy of the command and its module that the user "nobody" may run (the
+// build tree may sit in a private folder, such as root's home).
+struct AsNobody {
+    QTemporaryDir dir;
+    QString program;
+
+    AsNobody()
+    {
+        const QString from = QFileInfo(QStringLiteral(PAGAREL_CLI_PATH)).absolutePath();
+        for (const char *name : {"pagarel-cli", "pagarel-pdf.so"})
+            if (!QFile::copy(from + u'/' + QLatin1String(name), dir.filePath(QLatin1String(name))))
+                return;
+        ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+        program = dir.filePath(QStringLiteral("pagarel-cli"));
+    }
+    // setpriv is there and may change the user (a container may not allow it).
+    bool ready() const
+    {
+        return !program.isEmpty() &&
+               QProcess::execute(QStringLiteral("/usr/bin/setpriv"),
+                                 {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                                  QStringLiteral("--clear-groups"), QStringLiteral("--"),
+                                  QStringLiteral("/bin/true")}) == 0;
+    }
+    QStringList prefix() const
+    {
+        return {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
+                QStringLiteral("--"), program};
+    }
+};
+
 } // namespace
 
 class TestCliPdf : public QObject
@@ -159,7 +208,9 @@ private slots:
     void streamNamesEachPage();
     void streamNeverOverwritesWithoutBeingTold();
     void folderIsMadeWhenMissing();
+    void folderThatCannotBeMade_data();
     void folderThatCannotBeMade();
+    void answersThatCannotBeWrittenStopThePages();
     void usageErrors_data();
     void usageErrors();
     void fastPathMapsNoGuiLibrary_data();
@@ -167,6 +218,7 @@ private slots:
     void moduleMissing();
     void progressOnlyOnATerminal();
     void batchOfAThousand();
+    void stopSignalsDuringPages();
 };
 
 void TestCliPdf::safeNames_data()
@@ -506,19 +558,84 @@ void TestCliPdf::folderIsMadeWhenMissing()
     QCOMPARE(filesIn(folder), QStringList{QStringLiteral("00001-Ruiz.pdf")});
 }
 
+void TestCliPdf::folderThatCannotBeMade_data()
+{
+    QTest::addColumn<QString>("where"); // below the test's temporary folder
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("under a regular file") << "file/sub"
+                                          << "una parte de la ruta no es una carpeta";
+    QTest::newRow("a regular file by that name") << "file"
+                                                 << "una parte de la ruta no es una carpeta";
+    QTest::newRow("in a folder without permission") << "locked/sub"
+                                                    << "no hay permiso";
+}
+
+// Every line is still answered: a receipt keeps its answer, with "pdf": null
+// and the reason in "pdfError", and the run ends with status 3.
 void TestCliPdf::folderThatCannotBeMade()
 {
+    QFETCH(QString, where);
+    QFETCH(QString, reason);
     QTemporaryDir dir;
-    const QString inTheWay = dir.filePath(QStringLiteral("file"));
     {
-        QFile f(inTheWay);
+        QFile f(dir.filePath(QStringLiteral("file")));
         QVERIFY(f.open(QIODevice::WriteOnly));
     }
-    const Run r = runCli({QStringLiteral("--jsonl"), QStringLiteral("--pdf-dir"), inTheWay + QStringLiteral("/sub")},
-                         request(QStringLiteral("Ruiz")));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("locked")));
+    QVERIFY(::chmod(QFile::encodeName(dir.filePath(QStringLiteral("locked"))).constData(), 0555) == 0);
+    const QString folder = dir.filePath(where);
+    QStringList args{QStringLiteral("--jsonl"), QStringLiteral("--pdf-dir"), folder};
+    QString program = QStringLiteral(PAGAREL_CLI_PATH);
+    AsNobody nobody;
+    if (where.startsWith(QLatin1String("locked")) && ::geteuid() == 0) {
+        // Root writes in any folder: nobody does not.
+        if (!nobody.ready())
+            QSKIP("setpriv is needed to run as nobody");
+        ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+        args = nobody.prefix() + args;
+        program = QStringLiteral("/usr/bin/setpriv");
+    }
+    const Run r =
+        runCli(args, request(QStringLiteral("Ruiz")) + "\n" + kRefused + "\n" + request(QStringLiteral("Paz")),
+               headless(), program);
     QCOMPARE(r.exitCode, 3);
-    QVERIFY2(r.err.contains("no se pudo crear la carpeta"), r.err.constData());
-    QVERIFY(r.out.isEmpty());
+    const QList<QByteArray> lines = answerLines(r.out);
+    QCOMPARE(lines.size(), 3);
+    for (const int i : {0, 2}) {
+        const QJsonObject answer = json(lines[i]);
+        QVERIFY2(answer.contains(QLatin1String("rows")), lines[i].constData());
+        QVERIFY(answer.value(QLatin1String("pdf")).isNull());
+        const QString error = answer.value(QLatin1String("pdfError")).toString();
+        QVERIFY2(error.contains(QStringLiteral("no se pudo crear la carpeta «%1»: %2").arg(folder, reason)),
+                 qPrintable(error));
+    }
+    QVERIFY(json(lines[1]).contains(QLatin1String("error")));
+    QVERIFY(!json(lines[1]).contains(QLatin1String("pdf")));
+    const QString err = QString::fromUtf8(r.err);
+    QVERIFY2(err.contains(QStringLiteral("no se pudo crear la carpeta «%1»: %2").arg(folder, reason)), qPrintable(err));
+    QVERIFY2(err.contains(QStringLiteral("2 páginas no se escribieron")), qPrintable(err));
+}
+
+// Once the answers cannot be written, no more pages are made: the run stops
+// with a message and its own status.
+void TestCliPdf::answersThatCannotBeWrittenStopThePages()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("recibos"));
+    testsupport::Child::Options o = command({"--jsonl", "--pdf-dir", bytes(folder)});
+    for (int i = 0; i < 20; ++i)
+        o.input += request(QStringLiteral("Docente %1").arg(i)).toStdString() + "\n";
+    const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    QVERIFY(full >= 0);
+    o.out = testsupport::Child::Stream::of(full);
+    const testsupport::Ended r = testsupport::run(std::move(o), std::chrono::seconds(120));
+    ::close(full);
+    QVERIFY(r.exited);
+    QCOMPARE(r.status, 5);
+    QVERIFY2(QString::fromStdString(r.err).contains(QStringLiteral(
+                 "no se pudieron escribir las respuestas en la salida estándar: no queda lugar en el disco")),
+             r.err.c_str());
+    QVERIFY2(filesIn(folder).size() <= 1, qPrintable(filesIn(folder).join(u' ')));
 }
 
 void TestCliPdf::usageErrors_data()
@@ -700,6 +817,57 @@ void TestCliPdf::batchOfAThousand()
         if (i % 10 == 0)
             QVERIFY2(pdfPages(path) == 1, qPrintable(files[i]));
     }
+}
+
+// SIGINT and SIGTERM at random moments of a batch: every page in the folder
+// has its answer on standard output and every answer its page, no temporary
+// page is left, and the program dies of the signal it was sent.
+void TestCliPdf::stopSignalsDuringPages()
+{
+    if (qEnvironmentVariableIsEmpty("PAGAREL_PDF_SIGNALS"))
+        QSKIP("the signals run in their own test, cli_pdf_signals");
+    QTemporaryDir dir;
+    const QString requests = dir.filePath(QStringLiteral("requests.jsonl"));
+    {
+        QFile f(requests);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        for (int i = 0; i < 300; ++i)
+            f.write(request(QStringLiteral("Docente %1").arg(i)) + "\n");
+    }
+    std::mt19937 random(2008);
+    int stopped = 0;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        const QString folder = dir.filePath(QStringLiteral("recibos-%1").arg(attempt));
+        const int signal = attempt % 2 ? SIGINT : SIGTERM;
+        testsupport::Child child(command({"--jsonl", "--pdf-dir", bytes(folder), bytes(requests)}));
+        QVERIFY(child.started());
+        child.waitFor([](const std::string &) { return false; },
+                      std::chrono::milliseconds(std::uniform_int_distribution<int>(100, 2500)(random)));
+        child.signal(signal);
+        const testsupport::Ended r = child.wait(std::chrono::seconds(120));
+        const QList<QByteArray> lines = answerLines(QByteArray::fromStdString(r.out));
+        const QString attemptText = QStringLiteral("attempt %1, %2 answers").arg(attempt).arg(lines.size());
+        if (r.exited) {
+            // Done before the signal came.
+            QCOMPARE(r.status, 0);
+            QCOMPARE(lines.size(), 300);
+        } else {
+            QVERIFY2(r.signal == signal, qPrintable(attemptText));
+            ++stopped;
+        }
+        QVERIFY2(r.out.empty() || r.out.back() == '\n', qPrintable(attemptText));
+        QStringList named;
+        for (int i = 0; i < lines.size(); ++i) {
+            const QString path = json(lines[i]).value(QLatin1String("pdf")).toString();
+            QVERIFY2(QFileInfo(path).fileName().startsWith(QStringLiteral("%1-").arg(i + 1, 5, 10, QLatin1Char('0'))),
+                     qPrintable(attemptText + u' ' + QString::fromUtf8(lines[i])));
+            named << QFileInfo(path).fileName();
+        }
+        QCOMPARE(filesIn(folder), named); // nothing hidden, nothing without its answer
+        for (const QString &file : named)
+            QVERIFY2(onePagePdf(contents(QDir(folder).filePath(file))), qPrintable(file));
+    }
+    QVERIFY2(stopped > 0, "every run ended before its signal");
 }
 
 int main(int argc, char **argv)
