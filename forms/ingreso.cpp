@@ -364,7 +364,7 @@ void ingreso::hijosdisc_Click()
 
 void ingreso::Option_Click(int bracket)
 {
-    const int percent = pagarel::kSeniorityPercents[bracket - 1];
+    const int percent = pagarel::Scale::september2008().seniorityPercent(bracket);
     ui.porcantig->setText(QStringLiteral("%1 %").arg(percent));
     seniorityPercent_ = static_cast<std::uint8_t>(percent);
 }
