@@ -198,6 +198,19 @@ int PdfOutput::configure(const QCommandLineParser &parser, bool jsonl, bool cata
     stream_ = folder;
     if (file) {
         filePath_ = argumentBytes(parser.value(file_));
+        if (filePath_ == "-") {
+            // The page is the output; a terminal would only show its bytes.
+            if (::isatty(STDOUT_FILENO) == 1) {
+                complain("--pdf - escribe el PDF en la salida estándar, que aquí es una terminal: "
+                         "rediríjala a un archivo o a otro programa, o dé el nombre de un archivo");
+                return 2;
+            }
+            if (replace) {
+                complain("--sobrescribir no va con --pdf -: la salida estándar no reemplaza ningún archivo");
+                return 2;
+            }
+            pageToOutput_ = true;
+        }
     } else {
         folderPath_ = argumentBytes(parser.value(folder_));
         // A folder that cannot be made still leaves every line its answer, each saying why it has no page.
@@ -210,6 +223,16 @@ int PdfOutput::configure(const QCommandLineParser &parser, bool jsonl, bool cata
     }
     module_ = loadedModule;
     return 0;
+}
+
+int PdfOutput::answerFd() const
+{
+    return pageToOutput_ ? STDERR_FILENO : STDOUT_FILENO;
+}
+
+const char *PdfOutput::answerStreamName() const
+{
+    return pageToOutput_ ? "la salida de errores" : "la salida estándar";
 }
 
 void PdfOutput::setInput(int fd)
@@ -225,8 +248,9 @@ void PdfOutput::addPage(const Receipt &receipt, const SelectedCargo &cargo, OutB
     if (!module_)
         return;
     const std::string path = stream_ ? folderPath_ + pageFileName(line_, receipt.docente) : filePath_;
-    const PageWrite written = folderError_.empty() ? module_->writePage(receipt, cargo, path, replaceFiles_)
-                                                   : PageWrite{ENOENT, folderError_};
+    const PageWrite written = !folderError_.empty() ? PageWrite{ENOENT, folderError_}
+                              : pageToOutput_       ? module_->writePageTo(receipt, cargo, STDOUT_FILENO)
+                                                    : module_->writePage(receipt, cargo, path, replaceFiles_);
     if (written.error == 0)
         ++pages_;
     else
@@ -234,7 +258,9 @@ void PdfOutput::addPage(const Receipt &receipt, const SelectedCargo &cargo, OutB
 
     std::string failure;
     if (written.error != 0) {
-        failure = "no se escribió «" + path + "»: " + written.reason;
+        failure = (pageToOutput_ ? std::string("no se escribió la página en la salida estándar")
+                                 : "no se escribió «" + path + "»") +
+                  ": " + written.reason;
         if (written.error == EEXIST)
             failure += "; --sobrescribir lo reemplaza";
     }

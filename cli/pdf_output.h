@@ -43,6 +43,11 @@ public:
     // Whether pages are asked for (configure() has succeeded with --pdf or --pdf-dir).
     bool writesPages() const { return module_ != nullptr; }
 
+    // Where the answers go: standard output, or standard error when the page
+    // itself goes to standard output ("--pdf -").
+    int answerFd() const;
+    const char *answerStreamName() const;
+
     // The input, to count its lines for the time left.
     void setInput(int fd);
 
@@ -71,6 +76,7 @@ private:
     std::string folderError_; // why the folder could not be made; every page fails with it
     bool replaceFiles_ = false;
     bool stream_ = false;
+    bool pageToOutput_ = false; // --pdf -
 
     long line_ = 0;
     long pages_ = 0;
