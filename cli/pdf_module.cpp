@@ -63,16 +63,16 @@ public:
         // A file that is there stays, so there is no page to draw; neither a
         // folder nor a special file is ever replaced. (The write below would
         // refuse them too, should one appear meanwhile.)
-        if (const pagarel::forms::FileWrite refused = pagarel::forms::unreplaceable(target); !refused.written())
+        if (const pagarel::page::FileWrite refused = pagarel::page::unreplaceable(target); !refused.written())
             return {refused.error, refused.reason.toStdString()};
         struct stat st;
         if (!replace && ::lstat(target.constData(), &st) == 0)
-            return {EEXIST, pagarel::forms::fileErrorReason(EEXIST, {}).toStdString()};
+            return {EEXIST, pagarel::page::fileErrorReason(EEXIST, {}).toStdString()};
         const QByteArray page = drawPage(receipt, cargo);
         if (page.isEmpty())
             return {EIO, "no se pudo dibujar la página"};
-        const pagarel::forms::FileWrite written = pagarel::forms::writeFileAtomically(
-            target, page, replace ? pagarel::forms::Replace::Yes : pagarel::forms::Replace::No);
+        const pagarel::page::FileWrite written = pagarel::page::writeFileAtomically(
+            target, page, replace ? pagarel::page::Replace::Yes : pagarel::page::Replace::No);
         return {written.error, written.reason.toStdString()};
     }
 
@@ -87,7 +87,7 @@ public:
                 continue;
             if (n <= 0) {
                 const int error = n < 0 ? errno : EIO;
-                return {error, pagarel::forms::fileErrorReason(error, {}).toStdString()};
+                return {error, pagarel::page::fileErrorReason(error, {}).toStdString()};
             }
             at += n;
         }

@@ -7,7 +7,7 @@
 #include <QByteArrayView>
 #include <QString>
 
-namespace pagarel::forms
+namespace pagarel::page
 {
 
 enum class Replace { No, Yes };
@@ -34,4 +34,4 @@ FileWrite unreplaceable(const QByteArray &nativePath);
 // The Spanish reason for a failed file operation in folder.
 QString fileErrorReason(int error, const QString &folder);
 
-} // namespace pagarel::forms
+} // namespace pagarel::page
