@@ -272,6 +272,9 @@ private slots:
     void folderThatCannotBeMade_data();
     void folderThatCannotBeMade();
     void answersThatCannotBeWrittenStopThePages();
+    void pagesOnEveryCore_data();
+    void pagesOnEveryCore();
+    void eachAnswerAsSoonAsItsPage();
     void usageErrors_data();
     void usageErrors();
     void fastPathMapsNoGuiLibrary_data();
@@ -888,6 +891,91 @@ void TestCliPdf::answersThatCannotBeWrittenStopThePages()
     QVERIFY2(filesIn(folder).size() <= 1, qPrintable(filesIn(folder).join(u' ')));
 }
 
+void TestCliPdf::pagesOnEveryCore_data()
+{
+    QTest::addColumn<QStringList>("jobs");
+    QTest::newRow("one core") << QStringList{"-j", "1"};
+    QTest::newRow("two") << QStringList{"--hilos", "2"};
+    QTest::newRow("three") << QStringList{"-j", "3"};
+    QTest::newRow("more than there are pages") << QStringList{"-j", "40"};
+    QTest::newRow("as many as the cores") << QStringList{};
+}
+
+// However many pages are made at once, the answers come in input order and
+// are those of a run that makes one page after the other; every page is in
+// place, whole, and shows its own receipt.
+void TestCliPdf::pagesOnEveryCore()
+{
+    QFETCH(QStringList, jobs);
+    QTemporaryDir dir;
+    QByteArray input;
+    int receipts = 0;
+    for (int i = 0; i < 24; ++i) {
+        const bool receipt = i % 5 != 3 && i % 7 != 5;
+        receipts += receipt;
+        input += (receipt ? request(QStringLiteral("Docente %1").arg(i)) : i % 5 == 3 ? kRefused : kMalformed) + "\n";
+    }
+    const QString one = dir.filePath(QStringLiteral("uno"));
+    const QString many = dir.filePath(QStringLiteral("varios"));
+    const Run sequential =
+        runCli({QStringLiteral("--jsonl"), QStringLiteral("-j"), QStringLiteral("1"), QStringLiteral("--pdf-dir"), one},
+               input);
+    const Run r = runCli(QStringList{QStringLiteral("--jsonl"), QStringLiteral("--pdf-dir"), many} + jobs, input);
+    QCOMPARE(r.exitCode, sequential.exitCode);
+    QCOMPARE(r.err, sequential.err);
+    const QList<QByteArray> expected = answerLines(sequential.out);
+    const QList<QByteArray> lines = answerLines(r.out);
+    QCOMPARE(lines.size(), 24);
+    QCOMPARE(lines.size(), expected.size());
+    QStringList named;
+    for (int i = 0; i < lines.size(); ++i) {
+        QJsonObject got = json(lines[i]);
+        QJsonObject want = json(expected[i]);
+        if (want.contains(QLatin1String("pdf"))) {
+            const QString path = got.value(QLatin1String("pdf")).toString();
+            QCOMPARE(QFileInfo(path).fileName(), QFileInfo(want.value(QLatin1String("pdf")).toString()).fileName());
+            QCOMPARE(QFileInfo(path).absolutePath(), QFileInfo(many).absoluteFilePath());
+            named << QFileInfo(path).fileName();
+            const QString text = tool(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+            QVERIFY2(text.contains(QStringLiteral("Docente %1\n").arg(i)), qPrintable(path));
+        }
+        for (QJsonObject *o : {&got, &want})
+            for (const char *key : {"pdf", "fecha"})
+                o->remove(QLatin1String(key));
+        QCOMPARE(got, want);
+    }
+    QCOMPARE(named.size(), receipts);
+    QCOMPARE(filesIn(many), filesIn(one));
+    QCOMPARE(filesIn(many), named);
+    for (const QString &file : named)
+        QVERIFY2(onePagePdf(contents(QDir(many).filePath(file))), qPrintable(file));
+}
+
+// A caller that sends one line and waits for its answer gets it, pages made
+// in parallel or not: an answer held for its page is not held for more input.
+void TestCliPdf::eachAnswerAsSoonAsItsPage()
+{
+    QTemporaryDir dir;
+    for (const char *jobs : {"1", "2", "4"}) {
+        testsupport::Child::Options o =
+            command({"--jsonl", "--pdf-dir", bytes(dir.filePath(QStringLiteral("j%1").arg(jobs))), "-j", jobs});
+        o.keepInputOpen = true;
+        testsupport::Child child(std::move(o));
+        QVERIFY(child.started());
+        for (int i = 1; i <= 3; ++i) {
+            child.write(request(QStringLiteral("Docente %1").arg(i)).toStdString() + "\n");
+            const auto answered = [i](const std::string &out) { return std::count(out.begin(), out.end(), '\n') == i; };
+            QVERIFY2(child.waitFor(answered, std::chrono::seconds(120)),
+                     qPrintable(QStringLiteral("-j %1: no answer to line %2").arg(jobs).arg(i)));
+        }
+        child.closeInput();
+        const testsupport::Ended r = child.wait(std::chrono::seconds(120));
+        QVERIFY(r.exited);
+        QCOMPARE(r.status, 0);
+        QCOMPARE(answerLines(QByteArray::fromStdString(r.out)).size(), 3);
+    }
+}
+
 void TestCliPdf::usageErrors_data()
 {
     QTest::addColumn<QStringList>("args");
@@ -900,6 +988,11 @@ void TestCliPdf::usageErrors_data()
     QTest::newRow("pages of the catalogue") << QStringList{"--cargos", "--pdf", "x.pdf"} << "--cargos";
     QTest::newRow("empty file name") << QStringList{"--pdf", ""} << "falta";
     QTest::newRow("no file name") << QStringList{"--pdf"} << "pdf";
+    QTest::newRow("no pages at a time") << QStringList{"--jsonl", "--pdf-dir", "x", "--hilos", "0"} << "--hilos";
+    QTest::newRow("pages at a time not a number")
+        << QStringList{"--jsonl", "--pdf-dir", "x", "-j", "dos"} << "--hilos espera un número de 1 a 256";
+    QTest::newRow("too many at a time") << QStringList{"--jsonl", "--pdf-dir", "x", "-j", "257"} << "de 1 a 256";
+    QTest::newRow("at a time without a folder") << QStringList{"--jsonl", "--hilos", "2"} << "--hilos va con --pdf-dir";
     QTest::newRow("standard output replaces nothing") << QStringList{"--pdf", "-", "--sobrescribir"} << "--pdf -";
 }
 
