@@ -36,7 +36,7 @@
 
 using pagarel::forms::FormSet;
 using pagarel::forms::Haberes;
-using pagarel::forms::PrintJob;
+using pagarel::page::PrintJob;
 namespace fx = pagarel::test;
 using pagarel::test::pageCount;
 using pagarel::test::pageImage;
