@@ -8,6 +8,7 @@
 #include "advertencia.h"
 #include "appearance.h"
 #include "catalogue.h"
+#include "error.h"
 #include "form_controls.h"
 #include "formset.h"
 #include "haberes.h"
@@ -23,6 +24,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
@@ -40,6 +42,10 @@ using pagarel::test::qs;
 
 namespace
 {
+
+// How long a test waits for the window system to reach a state before it
+// gives up: long, since only a hang should ever reach it.
+constexpr int kStateWait = 120000;
 
 int px(int twips)
 {
@@ -194,6 +200,35 @@ private:
         return forms_->advertenciaForm();
     }
 
+    // Where the window manager has put a window's frame, fresh from the
+    // window system (QWidget keeps the frame of the last move).
+    static QRect outerRect(QWidget *window)
+    {
+        return window->windowHandle() ? window->windowHandle()->frameGeometry() : window->frameGeometry();
+    }
+
+    // Shows the data-entry form with its frame standing where `where` puts
+    // it in the available area, framed and in front.
+    pagarel::forms::ingreso &entryStandingAt(const QString &where)
+    {
+        pagarel::forms::ingreso &entry = forms_->ingresoForm();
+        [&] {
+            entry.showInFront();
+            QVERIFY(QTest::qWaitForWindowActive(&entry));
+            QTRY_VERIFY_WITH_TIMEOUT(frameExtents(&entry).top() > 0, kStateWait);
+            const QRect area = entry.screen()->availableGeometry();
+            const QSize outer = outerRect(&entry).size();
+            QPoint at = area.topLeft();
+            if (where == QLatin1String("middle"))
+                at = area.center() - QPoint(outer.width() / 2, outer.height() / 2);
+            else if (where == QLatin1String("bottom right"))
+                at = area.bottomRight() - QPoint(outer.width() - 1, outer.height() - 1);
+            entry.move(at);
+            QTRY_COMPARE_WITH_TIMEOUT(outerRect(&entry).topLeft(), at, kStateWait);
+        }();
+        return entry;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -257,6 +292,66 @@ private slots:
         const QMargins frame = frameExtents(&h);
         QTRY_COMPARE(bar->height(), barHeightFor(h.height() + frame.top() + frame.bottom()));
         QVERIFY(bar->height() >= 0);
+    }
+
+    // Each form opens wholly inside the available area of its screen, at its
+    // designed size, wherever the data-entry form stands.
+    void formsOpenInsideTheScreen_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("entryAt");
+        for (const char *where : {"middle", "bottom right", "top left"}) {
+            for (const char *form : {"Haberes", "advertencia", "error"})
+                QTest::addRow("%s, entry %s", form, where) << QString::fromLatin1(form) << QString::fromLatin1(where);
+        }
+    }
+    void formsOpenInsideTheScreen()
+    {
+        QFETCH(QString, form);
+        QFETCH(QString, entryAt);
+        pagarel::forms::ingreso &entry = entryStandingAt(entryAt);
+        if (QTest::currentTestFailed())
+            return;
+
+        QWidget *opened = nullptr;
+        if (form == QLatin1String("advertencia")) {
+            control<QPushButton>(entry, "cargo")->click();
+            opened = &forms_->advertenciaForm();
+        } else if (form == QLatin1String("error")) {
+            control<QPushButton>(entry, "Command1")->click();
+            opened = &forms_->errorForm();
+        } else {
+            control<QPushButton>(entry, "horasmedio")->click();
+            control<QPushButton>(entry, "Command1")->click();
+            opened = &forms_->haberesForm();
+        }
+        const QSize designed = opened->size();
+        QVERIFY(QTest::qWaitForWindowExposed(opened));
+        QTRY_VERIFY_WITH_TIMEOUT(frameExtents(opened).top() > 0, kStateWait);
+        QTRY_VERIFY_WITH_TIMEOUT(opened->isActiveWindow(), kStateWait);
+        screenshot(QStringLiteral("opens-%1-entry-%2")
+                       .arg(form, QString(entryAt).replace(QLatin1Char(' '), QLatin1Char('-'))));
+
+        // The program asked for its place: the window manager did not choose it.
+        const QString hints = run(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(opened->winId()),
+                                                            QStringLiteral("WM_NORMAL_HINTS")});
+        static const QRegularExpression asked(QStringLiteral("specified location: (-?\\d+), (-?\\d+)"));
+        const QRegularExpressionMatch place = asked.match(hints);
+        QVERIFY2(place.hasMatch(), qPrintable(hints));
+
+        const QRect area = opened->screen()->availableGeometry();
+        QVERIFY(area.contains(QRect(QPoint(place.captured(1).toInt(), place.captured(2).toInt()), designed)));
+        QTRY_VERIFY2_WITH_TIMEOUT(area.contains(outerRect(opened)),
+                                  qPrintable(QStringLiteral("%1 at %2,%3 %4x%5 outside %6x%7")
+                                                 .arg(form)
+                                                 .arg(outerRect(opened).x())
+                                                 .arg(outerRect(opened).y())
+                                                 .arg(outerRect(opened).width())
+                                                 .arg(outerRect(opened).height())
+                                                 .arg(area.width())
+                                                 .arg(area.height())),
+                                  kStateWait);
+        QCOMPARE(opened->size(), designed);
     }
 
     // A long position name wraps in carsel, over Label11, and is read on screen.
