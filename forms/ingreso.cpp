@@ -281,6 +281,7 @@ void ingreso::keyPressEvent(QKeyEvent *event)
 void ingreso::cargo_Click()
 {
     advertencia &selection = forms_.advertenciaForm();
+    placeInside(&selection);
     selection.show();
     if (!ui.cargo->isChecked())
         return;
