@@ -276,6 +276,7 @@ std::vector<ComparedLine> matchLines(const Receipt &receipt, const RealReceipt &
         l.code = std::string(row.code);
         l.conceptText = row.conceptText;
         l.calculated = row.amount;
+        l.column = row.column;
         l.row = static_cast<int>(i);
         if (pairOfRow[i] >= 0) {
             const RealLine &p = real.lines[static_cast<std::size_t>(pairOfRow[i])];
@@ -304,6 +305,7 @@ std::vector<ComparedLine> matchLines(const Receipt &receipt, const RealReceipt &
                 if (sameCode(receipt.rows[i].code, l.code))
                     primary = std::max(primary, static_cast<int>(receipt.rows[i].item));
             l.conceptText = rowKind(*item, receipt.category)->conceptText;
+            l.column = rowKind(*item, receipt.category)->column;
             l.code = std::string(rowKind(*item, receipt.category)->code);
         }
         keyed.push_back({primary, 100 + static_cast<int>(p), std::move(l)});

@@ -81,6 +81,7 @@ struct Cause {
 struct ComparedLine {
     std::string code;
     std::string_view conceptText; // Pagarel's; empty for a code Pagarel does not know
+    std::optional<Column> column; // empty for a code Pagarel does not know
     std::optional<Money> calculated;
     std::optional<Money> real;
     std::optional<Money> difference; // real − calculated, when both are there
