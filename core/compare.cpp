@@ -614,48 +614,59 @@ private:
         PayInput start = withBox(k);
         SelectedCargo cargo = cargo_;
         const double current = numberIn(*k.field, start, cargo).value_or(0);
-        std::vector<double> values;
-        if (k.knob == Knob::Days) {
-            values = {0, 1, 2, 3, 4};
-        } else {
-            for (const ComparedLine &l : base) {
-                if (l.state == LineState::Coincide)
+        std::vector<double> tried;
+        // Tries the values not tried yet; true once one explains the whole paper.
+        const auto tryValues = [&](std::vector<double> values) {
+            for (double v : values) {
+                if (std::find(tried.begin(), tried.end(), v) != tried.end())
                     continue;
-                const auto item = itemOfLine(l);
-                if (!item || !(knobsOf(*item) & bit(k.knob)))
-                    continue;
-                const Money target = l.real.value_or(Money());
-                guesses(k, current, l.code, target, values);
+                tried.push_back(v);
+                if (tryNumber(k, start, current, v))
+                    return true;
             }
-        }
-        std::sort(values.begin(), values.end());
-        values.erase(std::unique(values.begin(), values.end()), values.end());
-        const bool boxWasOff = k.box && !(in_.*k.box);
-        for (double v : values) {
-            if (!boxWasOff && v == current)
+            return false;
+        };
+        if (k.knob == Knob::Days)
+            return tryValues({0, 1, 2, 3, 4});
+        // One disagreeing line at a time: the first lines usually settle it.
+        for (const ComparedLine &l : base) {
+            if (l.state == LineState::Coincide)
                 continue;
-            PayInput in = start;
-            SelectedCargo c = cargo_;
-            const std::string text = formatDouble(v, sep_);
-            textOf(*k.field, in, c) = text;
-            auto r = runOf(calc_, in, c);
-            if (!r)
+            const auto item = itemOfLine(l);
+            if (!item || !(knobsOf(*item) & bit(k.knob)))
                 continue;
-            std::string value(fieldLabel(*k.field));
-            value += ' ';
-            value += text;
-            value += cappedSuffix(k.knob, r->figures);
-            std::string was;
-            if (boxWasOff) {
-                value = boxText(k, true) + ", con " + value;
-                was = boxText(k, false);
-            } else {
-                was = formatDouble(numberIn(*k.field, in_, cargo_).value_or(0), sep_);
-            }
-            if (record(k.knob, in, c, *r, std::move(value), std::move(was)))
+            std::vector<double> values;
+            guesses(k, current, l.code, l.real.value_or(Money()), values);
+            if (tryValues(std::move(values)))
                 return true;
         }
         return false;
+    }
+
+    bool tryNumber(const KnobInfo &k, const PayInput &start, double current, double v)
+    {
+        const bool boxWasOff = k.box && !(in_.*k.box);
+        if (!boxWasOff && v == current)
+            return false;
+        PayInput in = start;
+        SelectedCargo c = cargo_;
+        const std::string text = formatDouble(v, sep_);
+        textOf(*k.field, in, c) = text;
+        auto r = runOf(calc_, in, c);
+        if (!r)
+            return false;
+        std::string value(fieldLabel(*k.field));
+        value += ' ';
+        value += text;
+        value += cappedSuffix(k.knob, r->figures);
+        std::string was;
+        if (boxWasOff) {
+            value = boxText(k, true) + ", con " + value;
+            was = boxText(k, false);
+        } else {
+            was = formatDouble(numberIn(*k.field, in_, cargo_).value_or(0), sep_);
+        }
+        return record(k.knob, in, c, *r, std::move(value), std::move(was));
     }
 
     static std::string_view cappedSuffix(Knob knob, const Figures &f)
@@ -663,24 +674,28 @@ private:
         const bool capped =
             (knob == Knob::Hours06 && f.decreeCapped) || (knob == Knob::HoursIncentive && f.incentiveCapped) ||
             (knob == Knob::Hours113 && f.code113Capped) || (knob == Knob::Transport && f.transportCapped);
-        return capped ? " o más (tope)" : "";
+        // More days than the rule counts one by one take the whole plus: any such number reads the same.
+        const bool wholePlus =
+            knob == Knob::Days && f.absencePercent != 0 && f.absenceProduct == 0 && f.productivityAmount != Money();
+        return capped ? " o más (tope)" : wholePlus ? " o más" : "";
     }
 
     void guesses(const KnobInfo &k, double current, std::string_view code, Money target, std::vector<double> &out)
     {
-        const double step = 1;
-        double x0 = current, x1 = current + step;
-        auto a0 = probe(k, x0, code), a1 = probe(k, x1, code);
-        if (!a0 || !a1 || *a0 == *a1) {
-            x0 = 10;
-            x1 = 20;
-            a0 = probe(k, x0, code);
-            a1 = probe(k, x1, code);
+        // Several pairs of runs: a row may be flat where the run stands (a cap, a row not paid).
+        const double pairs[4][2] = {{current, current + 1}, {0, 1}, {1, 2}, {10, 11}};
+        for (const auto &pair : pairs) {
+            const auto a0 = probe(k, pair[0], code);
+            const auto a1 = probe(k, pair[1], code);
             if (!a0 || !a1 || *a0 == *a1)
-                return;
+                continue;
+            const double slope = (a1->toDouble() - a0->toDouble()) / (pair[1] - pair[0]);
+            guessFrom(k, pair[0] + (target.toDouble() - a0->toDouble()) / slope, out);
         }
-        const double slope = (a1->toDouble() - a0->toDouble()) / (x1 - x0);
-        const double guess = x0 + (target.toDouble() - a0->toDouble()) / slope;
+    }
+
+    static void guessFrom(const KnobInfo &k, double guess, std::vector<double> &out)
+    {
         if (!std::isfinite(guess) || std::fabs(guess) > 1e7)
             return;
         if (k.whole) {

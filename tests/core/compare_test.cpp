@@ -264,6 +264,12 @@ INSTANTIATE_TEST_SUITE_P(
                   "006: el recibo real corresponde a Número de horas con código 06 20, no a 10"},
         CauseCase{"hours_06_capped", [] { return medio("12"); }, [](Inputs &r) { r.input.numhorascod06 = "40"; }, Knob::Hours06,
                   "006: el recibo real corresponde a Número de horas con código 06 30 o más (tope), no a 10"},
+        // From a capped amount: the runs around the typed hours all pay the cap.
+        CauseCase{"hours_06_from_cap", [] { Inputs r = medio("12"); r.input.category = Category::HsSuperior; r.input.numerohorassup = "12"; r.input.numhorascod06 = "23"; return r; },
+                  [](Inputs &r) { r.input.numhorascod06 = "8,25"; }, Knob::Hours06,
+                  "006: el recibo real corresponde a Número de horas con código 06 8,25, no a 23"},
+        CauseCase{"days_more_than_counted", [] { return absent("1"); }, [](Inputs &r) { r.input.dinasist = "9"; }, Knob::Days,
+                  "440: el recibo real corresponde a Días de inasistencias justificadas 4 o más, no a 1"},
         CauseCase{"hours_incentive", [] { return medio("12"); }, [](Inputs &r) { r.input.numhorasincen = "15"; }, Knob::HoursIncentive,
                   "084: el recibo real corresponde a Número de horas con incentivo 15, no a 10"},
         CauseCase{"hours_113", [] { return medio("12"); }, [](Inputs &r) { r.input.numhorascod113 = "7"; }, Knob::Hours113,
