@@ -4,6 +4,7 @@
 #include "numtext.h"
 #include "paper.h"
 #include "recibo.h"
+#include "request_maker.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,19 +47,12 @@ QJsonObject parseLine(const QByteArray &line)
     return doc.object();
 }
 
-void setBracket(PayInput &in, int bracket)
-{
-    in.seniorityBracket = bracket;
-    in.seniorityPercent = bracket ? kSeniorityPercents[bracket - 1] : 0;
-    in.porcantig = std::to_string(in.seniorityPercent) + " %";
-}
-
 // The typical run: 734, "Entre 2 y 5 años", "Alejada radio urbano", IOSPER, pension.
 PayInput typicalInput()
 {
     PayInput in;
     in.category = Category::Cargo;
-    setBracket(in, 3);
+    test::applyBracket(in, 3);
     in.zona = 1;
     in.Iosper = in.APORTEJUB = true;
     in.Docente = "Pérez, Ana";
@@ -152,6 +146,7 @@ private slots:
     void malformedRecibo();
     void printedAmounts_data();
     void printedAmounts();
+    void generatedRequestsAsTheEngineComparesThem();
     void summaryFile();
     void summaryNeedsAStream();
     void summaryThatCannotBeWritten();
@@ -203,8 +198,8 @@ void CotejoTest::states_data()
     add("052 twice", both, paperOf(both), "052", "coincide", "");
 
     // One input changed on the paper's side: its cause names it.
-    add("bracket", t, paperOf(with(t, "antiguedad", 4, [](PayInput &in) { setBracket(in, 4); })), "010", "difiere",
-        "010: el recibo real corresponde a Entre 5 y 7 años (30 %), no a Entre 2 y 5 años (15 %)");
+    add("bracket", t, paperOf(with(t, "antiguedad", 4, [](PayInput &in) { test::applyBracket(in, 4); })), "010",
+        "difiere", "010: el recibo real corresponde a Entre 5 y 7 años (30 %), no a Entre 2 y 5 años (15 %)");
     add("zone", t, paperOf(with(t, "zona", 3, [](PayInput &in) { in.zona = 3; })), "078", "difiere",
         "078: el recibo real corresponde a la zona Muy desfavorable (80 %), no a la zona Alejada radio urbano (20 %)");
     const Case km = with(with(t, "transporte", true, [](PayInput &in) { in.transporte = true; }), "cantkm", "100",
@@ -405,6 +400,49 @@ void CotejoTest::printedAmounts()
         QVERIFY(!why.empty());
 }
 
+void CotejoTest::generatedRequestsAsTheEngineComparesThem()
+{
+    // Papers printed from the same request, and from one with an input changed.
+    const PayCalculator calc(",");
+    test::RequestMaker maker(20083);
+    QByteArray stream;
+    std::vector<Comparison> expected;
+    while (expected.size() < 300) {
+        const test::RequestSpec s = maker.make();
+        test::RequestSpec changed = s;
+        if (expected.size() % 3 != 0)
+            maker.changeOne(changed);
+        PayOutcome ours = calc.run(s.input(), s.cargo());
+        const PayOutcome theirs = calc.run(changed.input(), changed.cargo());
+        if (!std::holds_alternative<Receipt>(ours) || !std::holds_alternative<Receipt>(theirs))
+            continue;
+        const RealReceipt paper = test::paperOf(std::get<Receipt>(theirs));
+        stream += QByteArray::fromStdString(s.json(&paper)) + "\n";
+        expected.push_back(compareWithReal(calc, s.input(), s.cargo(), std::get<Receipt>(ours), paper));
+    }
+    const Run r = runCli({QStringLiteral("--jsonl")}, stream);
+    QCOMPARE(r.exitCode, 0);
+    const QList<QByteArray> answers = r.out.split('\n');
+    QCOMPARE(answers.size(), qsizetype(expected.size()) + 1);
+    int differing = 0;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const QJsonObject cotejo = parseLine(answers[qsizetype(i)]).value(QLatin1String("cotejo")).toObject();
+        const Comparison &c = expected[i];
+        QCOMPARE(cotejo.value(QLatin1String("coincide")).toBool(), c.coincide);
+        differing += c.coincide ? 0 : 1;
+        const QJsonArray lines = cotejo.value(QLatin1String("lineas")).toArray();
+        QCOMPARE(lines.size(), qsizetype(c.lines.size()));
+        for (qsizetype k = 0; k < lines.size(); ++k) {
+            const QJsonObject l = lines[k].toObject();
+            const ComparedLine &e = c.lines[static_cast<std::size_t>(k)];
+            QCOMPARE(l.value(QLatin1String("codigo")).toString(), QString::fromStdString(e.code));
+            QCOMPARE(l.value(QLatin1String("estado")).toString(), QString::fromLatin1(stateName(e.state)));
+            QCOMPARE(l.value(QLatin1String("causa")).toString(), QString::fromStdString(e.cause));
+        }
+    }
+    QVERIFY(differing > 150);
+}
+
 void CotejoTest::summaryFile()
 {
     QTemporaryDir dir;
@@ -416,7 +454,7 @@ void CotejoTest::summaryFile()
     QJsonObject differs = t.request;
     differs.insert(QLatin1String("Docente"), "=Gómez, \"Tito\"");
     differs.insert(QLatin1String("recibo"),
-                   reciboOf(paperOf(with(t, "antiguedad", 4, [](PayInput &in) { setBracket(in, 4); }))));
+                   reciboOf(paperOf(with(t, "antiguedad", 4, [](PayInput &in) { test::applyBracket(in, 4); }))));
     const QByteArray stream =
         line(same) + "\n" + line(differs) + "\n" + line(t.request) + "\n{\"category\":null}\n" + "{\"recibo\":1}\n";
     const QString path = dir.filePath(QStringLiteral("resumen.csv"));
