@@ -74,4 +74,14 @@ bool deductionsAndTotals(RunContext &ctx)
     return true;
 }
 
+const RowKind *deductionRow(Item item, bool PayInput::*&box) noexcept
+{
+    for (const Deduction &d : kDeductions)
+        if (d.row.item == item) {
+            box = d.box;
+            return &d.row;
+        }
+    return nullptr;
+}
+
 } // namespace pagarel::detail

@@ -69,6 +69,8 @@ inline constexpr RowKind kDiffChildrenRow{"1002", "Sal fam hijo diferenciado", k
 inline constexpr RowKind kLargeFamilyRow{"1003", "Familia numerosa", kEarn, Item::LargeFamily};
 inline constexpr RowKind kSpouseRow{"1010", "Sal fam Cony", kEarn, Item::Spouse};
 inline constexpr RowKind kAbsenceRow{"440", "Reajuste cod. 188", Column::Deductions, Item::Absence};
+// A deduction's row and the box that switches it on; null for other items.
+const RowKind *deductionRow(Item item, bool PayInput::*&box) noexcept;
 
 class RunContext
 {
