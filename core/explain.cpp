@@ -374,12 +374,16 @@ std::string explainTotal(const Receipt &r, Total total)
 
 std::string_view seniorityBracketName(int bracket) noexcept
 {
-    return bracket >= 0 && bracket <= 12 ? kBracketNames[bracket] : std::string_view();
+    return bracket >= 0 && bracket <= static_cast<int>(Scale::september2008().brackets.size())
+               ? bracketName(Scale::september2008(), bracket)
+               : std::string_view();
 }
 
 std::string_view zoneName(int zona) noexcept
 {
-    return zona >= 0 && zona < 5 ? kZoneNames[zona] : std::string_view();
+    const auto &zones = Scale::september2008().zones;
+    return zona >= 0 && zona < static_cast<int>(zones.size()) ? zones[static_cast<std::size_t>(zona)].name
+                                                              : std::string_view();
 }
 
 } // namespace pagarel

@@ -218,7 +218,7 @@ private:
     // The form follows each job it sent until the job ends, then lets it go.
     void waitForFollowersToEnd()
     {
-        QTRY_VERIFY_WITH_TIMEOUT(form_->findChildren<pagarel::forms::PrintJob *>().isEmpty(), kStateWait);
+        QTRY_VERIFY_WITH_TIMEOUT(form_->findChildren<pagarel::page::PrintJob *>().isEmpty(), kStateWait);
     }
 
     // "Imprimir", then the PDF cups-pdf writes for the job; empty where the form reports a failure.
