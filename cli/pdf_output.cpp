@@ -31,7 +31,7 @@ PdfModule *loadedModule = nullptr;
 
 constexpr int kMaxJobs = 256;
 // Answers held behind a page still being made; past this the reading waits.
-constexpr std::size_t kMaxHeld = 4096;
+constexpr std::size_t kMaxHeld = 1024;
 
 void complain(const std::string &message)
 {

@@ -936,8 +936,15 @@ void TestCliPdf::pagesOnEveryCore()
             QCOMPARE(QFileInfo(path).fileName(), QFileInfo(want.value(QLatin1String("pdf")).toString()).fileName());
             QCOMPARE(QFileInfo(path).absolutePath(), QFileInfo(many).absoluteFilePath());
             named << QFileInfo(path).fileName();
-            const QString text = tool(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
-            QVERIFY2(text.contains(QStringLiteral("Docente %1\n").arg(i)), qPrintable(path));
+            // The page made by a worker reads as the one made in the command itself.
+            const auto words = [](const QString &pdf, const QString &moment) {
+                return tool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")})
+                    .remove(moment);
+            };
+            const QString text = words(path, got.value(QLatin1String("fecha")).toString());
+            QVERIFY2(text.contains(QRegularExpression(QStringLiteral("\\bDocente %1\\b").arg(i))), qPrintable(text));
+            QCOMPARE(text,
+                     words(want.value(QLatin1String("pdf")).toString(), want.value(QLatin1String("fecha")).toString()));
         }
         for (QJsonObject *o : {&got, &want})
             for (const char *key : {"pdf", "fecha"})
