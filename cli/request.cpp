@@ -516,12 +516,6 @@ bool RequestParser::parse(std::string_view json, Request &out, std::string &erro
             break;
         case kAntiguedad:
             ok = readInt(v, name, 0, 12, in.seniorityBracket, error);
-            if (ok) {
-                const int bracket = in.seniorityBracket;
-                in.seniorityPercent = Scale::september2008().seniorityPercent(bracket);
-                // As the bracket option writes it.
-                in.porcantig.assign(std::to_string(in.seniorityPercent)).append(" %");
-            }
             break;
         case kZona:
             ok = readInt(v, name, -1, 4, in.zona, error);

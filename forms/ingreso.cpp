@@ -190,8 +190,6 @@ pagarel::PayInput ingreso::payInput() const
     in.numhorasincen = ui.numhorasincen->text().toStdString();
     in.numhorascod113 = ui.numhorascod113->text().toStdString();
     in.seniorityBracket = qMax(0, ui.antiguedad->checkedId());
-    in.seniorityPercent = seniorityPercent_;
-    in.porcantig = ui.porcantig->text().toStdString();
     in.zona = zonaIndex_;
     in.opincentivo = ui.opincentivo->isChecked();
     in.transporte = ui.transporte->isChecked();

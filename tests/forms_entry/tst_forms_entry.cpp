@@ -244,7 +244,6 @@ void FormsEntryTest::startUpState()
     const PayInput in = entry->payInput();
     QCOMPARE(in.category, Category::None);
     QCOMPARE(in.seniorityBracket, 0);
-    QCOMPARE(in.seniorityPercent, 0);
     QCOMPARE(in.zona, -1);
     QVERIFY(in.opincentivo);
 
@@ -522,8 +521,7 @@ void FormsEntryTest::typicalRun()
     const PayInput in = entry->payInput();
     QCOMPARE(in.category, Category::Cargo);
     QCOMPARE(in.seniorityBracket, 3);
-    QCOMPARE(in.seniorityPercent, 15);
-    QCOMPARE(in.porcantig, std::string("15 %"));
+    QCOMPARE(Scale::september2008().seniorityPercent(in.seniorityBracket), 15);
     QCOMPARE(in.zona, 1);
     QVERIFY(in.Iosper && in.APORTEJUB && in.opincentivo);
     QVERIFY(!in.Osplad && !in.VELDOR && !in.transporte);
@@ -1058,14 +1056,13 @@ void FormsEntryTest::seniority()
 
     if (previous) {
         click(QString("Option%1").arg(previous));
-        QCOMPARE(entry->payInput().seniorityPercent, Scale::september2008().brackets[previous - 1].percent);
+        QCOMPARE(entry->payInput().seniorityBracket, previous);
     }
     click(QString("Option%1").arg(bracket));
     QCOMPARE(text(*entry, "porcantig"), shown);
     const PayInput in = entry->payInput();
-    QCOMPARE(in.seniorityPercent, percent);
+    QCOMPARE(Scale::september2008().seniorityPercent(in.seniorityBracket), percent);
     QCOMPARE(in.seniorityBracket, bracket);
-    QCOMPARE(QString::fromStdString(in.porcantig), shown);
     for (int i = 1; i <= 12; ++i)
         QCOMPARE(on(QString("Option%1").arg(i)), i == bracket);
     // The category options are a group of their own.
@@ -1394,7 +1391,7 @@ void FormsEntryTest::returnFromReceipt()
     QCOMPARE(text(*entry, "numhorascod06"), QString("4"));
     QCOMPARE(text(*entry, "Docente"), QString("Ruiz"));
     QCOMPARE(text(*entry, "cantidadhijos"), QString("2"));
-    QCOMPARE(entry->payInput().seniorityPercent, 50);
+    QCOMPARE(Scale::september2008().seniorityPercent(entry->payInput().seniorityBracket), 50);
     QVERIFY(on("Option6"));
 
     click("Command1");
