@@ -5,9 +5,14 @@
 #include <simdjson.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <locale.h>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace pagarel::cli
 {
@@ -85,6 +90,40 @@ bool readString(element v, std::string_view key, std::string &out, std::string &
     }
     out.assign(s);
     return true;
+}
+
+// The name box of the form holds one line of text: no C0, DEL or C1 control,
+// nothing that breaks the line (U+2028, U+2029) and nothing that embeds,
+// overrides or isolates a writing direction (U+202A..U+202E, U+2066..U+2069).
+// The marks (LRM, RLM, ALM) only steer the text beside them and stay.
+// s is valid UTF-8.
+bool oneLineOfText(std::string_view s)
+{
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const unsigned c = byte(i);
+        if (c < 0x20 || c == 0x7F)
+            return false;
+        if (c == 0xC2 && i + 1 < s.size() && byte(i + 1) < 0xA0) // U+0080..U+009F
+            return false;
+        if (c == 0xE2 && i + 2 < s.size()) {
+            const unsigned b1 = byte(i + 1);
+            const unsigned b2 = byte(i + 2);
+            if ((b1 == 0x80 && b2 >= 0xA8 && b2 <= 0xAE) || (b1 == 0x81 && b2 >= 0xA6 && b2 <= 0xA9))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool readLine(element v, std::string_view key, std::string &out, std::string &error)
+{
+    if (!readString(v, key, out, error))
+        return false;
+    if (oneLineOfText(out))
+        return true;
+    error = quoted(key) + " debe ser una línea de texto, sin caracteres de control ni cambios de dirección del texto";
+    return false;
 }
 
 bool readBool(element v, std::string_view key, bool &out, std::string &error)
@@ -168,6 +207,151 @@ std::string jsonFault(simdjson::error_code e)
     }
     return std::string("JSON no válido: ") + why;
 }
+
+// A repeated key's earlier values are not read, so a number there that the
+// parser cannot hold (beyond 64 bits, or beyond binary64) must not make the
+// request malformed. The parser refuses the whole document for it, so such a
+// document is read again with each of those numbers written as null, and is
+// refused only when one of them stands where a value is read.
+class OutOfRangeNumbers
+{
+public:
+    // The document with those numbers as null; false when it has none.
+    bool rewrite(std::string_view json)
+    {
+        text_.clear();
+        marked_.clear();
+        bool any = false;
+        std::size_t i = 0;
+        while (i < json.size()) {
+            const char c = json[i];
+            if (c == '"') {
+                const std::size_t start = i++;
+                while (i < json.size() && json[i] != '"')
+                    i += json[i] == '\\' ? 2 : 1;
+                i = std::min(i + 1, json.size());
+                text_.append(json.substr(start, i - start));
+            } else if (c == '-' || (c >= '0' && c <= '9')) {
+                std::size_t end = i;
+                while (end < json.size() && std::strchr("0123456789+-.eE", json[end]) && json[end] != '\0')
+                    ++end;
+                const std::string_view token = json.substr(i, end - i);
+                const bool out = beyondTheParser(token);
+                if (out) {
+                    text_ += "null";
+                    marked_.push_back(true);
+                    any = true;
+                } else {
+                    text_.append(token);
+                }
+                i = end;
+            } else if (json.substr(i, 4) == "null") {
+                text_ += "null";
+                marked_.push_back(false);
+                i += 4;
+            } else {
+                text_ += c;
+                ++i;
+            }
+        }
+        return any;
+    }
+
+    const std::string &text() const { return text_; }
+
+    // Whether a rewritten number stands where a value is read: anywhere but
+    // under a key that a later one of the same object replaces.
+    bool keptIn(element root)
+    {
+        nullsSeen_ = 0;
+        return kept(root, true);
+    }
+
+private:
+    bool kept(element e, bool read)
+    {
+        switch (e.type()) {
+        case element_type::NULL_VALUE: {
+            const std::size_t at = nullsSeen_++;
+            return read && at < marked_.size() && marked_[at];
+        }
+        case element_type::ARRAY: {
+            simdjson::dom::array a;
+            if (e.get_array().get(a))
+                return false;
+            for (element item : a)
+                if (kept(item, read))
+                    return true;
+            return false;
+        }
+        case element_type::OBJECT: {
+            simdjson::dom::object o;
+            if (e.get_object().get(o))
+                return false;
+            std::unordered_map<std::string_view, std::size_t> last;
+            std::size_t n = 0;
+            for (auto field : o)
+                last[field.key] = n++;
+            n = 0;
+            for (auto field : o)
+                if (kept(field.value, read && last[field.key] == n++))
+                    return true;
+            return false;
+        }
+        default:
+            return false;
+        }
+    }
+
+    // A number as JSON writes it that the parser refuses for its size only.
+    static bool beyondTheParser(std::string_view t)
+    {
+        std::size_t i = t[0] == '-' ? 1 : 0;
+        const std::size_t digitsFrom = i;
+        const auto digit = [&](std::size_t k) { return k < t.size() && t[k] >= '0' && t[k] <= '9'; };
+        if (!digit(i))
+            return false;
+        if (t[i] == '0')
+            ++i;
+        else
+            while (digit(i))
+                ++i;
+        const std::size_t digitsTo = i;
+        bool integer = true;
+        if (i < t.size() && t[i] == '.') {
+            integer = false;
+            if (!digit(++i))
+                return false;
+            while (digit(i))
+                ++i;
+        }
+        if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+            integer = false;
+            ++i;
+            if (i < t.size() && (t[i] == '+' || t[i] == '-'))
+                ++i;
+            if (!digit(i))
+                return false;
+            while (digit(i))
+                ++i;
+        }
+        if (i != t.size())
+            return false;
+        if (integer) {
+            // Within 64 bits: down to -2^63, up to 2^64 - 1.
+            const std::string_view most = digitsFrom ? "9223372036854775808" : "18446744073709551615";
+            const std::string_view digits = t.substr(digitsFrom, digitsTo - digitsFrom);
+            return digits.size() > most.size() || (digits.size() == most.size() && digits > most);
+        }
+        static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t{});
+        const std::string copy(t);
+        return std::isinf(strtod_l(copy.c_str(), nullptr, c));
+    }
+
+    std::string text_;
+    std::vector<bool> marked_; // per null of the rewritten text: whether it was a number
+    std::size_t nullsSeen_ = 0;
+};
 
 // The keys of an object, as one table sorted in key order: each key's last
 // value, and the first unknown key, are found in one pass; the values are
@@ -341,7 +525,7 @@ int cargoKey(std::string_view k)
 
 // How each top-level key is read, by its place in kTopNames.
 struct TopField {
-    enum Kind { Text, Flag, Special } kind;
+    enum Kind { Text, Line, Flag, Special } kind;
     std::string PayInput::*text;
     bool PayInput::*flag;
 };
@@ -358,7 +542,7 @@ constexpr TopField kSpecial{TopField::Special, nullptr, nullptr};
 
 constexpr std::array<TopField, kTopCount> kTopFields = {
     flag(&PayInput::APORTEJUB),
-    text(&PayInput::Docente),
+    {TopField::Line, &PayInput::Docente, nullptr},
     flag(&PayInput::Iosper),
     flag(&PayInput::Ley4035),
     flag(&PayInput::Osplad),
@@ -449,6 +633,7 @@ struct RequestParser::Impl {
     Impl(const QLocale &systemLocale, std::string problem) : locales(systemLocale, std::move(problem)) {}
     simdjson::dom::parser parser;
     LocaleCache locales;
+    OutOfRangeNumbers outOfRange;
 };
 
 RequestParser::RequestParser(const QLocale &systemLocale, std::string systemLocaleProblem)
@@ -461,8 +646,14 @@ bool RequestParser::parse(std::string_view json, Request &out, std::string &erro
 {
     element doc;
     if (const auto e = impl_->parser.parse(json.data(), json.size(), false).get(doc)) {
-        error = jsonFault(e);
-        return false;
+        // Unless every number it refused is one a repeated key replaces.
+        const bool numberOnly = e == simdjson::NUMBER_ERROR || e == simdjson::NUMBER_OUT_OF_RANGE;
+        OutOfRangeNumbers &numbers = impl_->outOfRange;
+        if (!numberOnly || !numbers.rewrite(json) ||
+            impl_->parser.parse(numbers.text().data(), numbers.text().size(), true).get(doc) || numbers.keptIn(doc)) {
+            error = jsonFault(e);
+            return false;
+        }
     }
     simdjson::dom::object o;
     if (doc.get_object().get(o)) {
@@ -522,8 +713,9 @@ bool RequestParser::parse(std::string_view json, Request &out, std::string &erro
             break;
         default: {
             const TopField &f = kTopFields[i];
-            ok = f.kind == TopField::Text ? readString(v, name, in.*f.text, error)
-                                          : readBool(v, name, in.*f.flag, error);
+            ok = f.kind == TopField::Text   ? readString(v, name, in.*f.text, error)
+                 : f.kind == TopField::Line ? readLine(v, name, in.*f.text, error)
+                                            : readBool(v, name, in.*f.flag, error);
             break;
         }
         }
