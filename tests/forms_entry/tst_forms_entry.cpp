@@ -5,6 +5,7 @@
 #include "appearance.h"
 #include "catalogue.h"
 #include "error.h"
+#include "fields.h"
 #include "form_controls.h"
 #include "formset.h"
 #include "haberes.h"
@@ -127,6 +128,7 @@ private slots:
     void cleanup();
 
     void startUpState();
+    void everyDescribedFieldHasItsControl();
     void layout_data();
     void layout();
     void fontsMapToLiberation();
@@ -1045,6 +1047,50 @@ void FormsEntryTest::seniority_data()
                                      << Scale::september2008().brackets[i - 1].percent;
     QTest::newRow("Option5 then Option1") << 5 << 1 << "0 %" << 0;
     QTest::newRow("Option9 then Option10") << 9 << 10 << "100 %" << 100;
+}
+
+// The form is read and a refused field focused by the controls the field
+// table names: each must be on the form once, as a control of its kind.
+void FormsEntryTest::everyDescribedFieldHasItsControl()
+{
+    int found = 0;
+    for (const FieldInfo &f : kInputFields) {
+        if (f.control.empty())
+            continue;
+        const QString name = QString::fromUtf8(f.control.data(), qsizetype(f.control.size()));
+        const QList<QWidget *> all = entry->findChildren<QWidget *>(name);
+        QCOMPARE(all.size(), 1);
+        switch (f.kind) {
+        case FieldKind::Flag:
+            QVERIFY2(qobject_cast<QAbstractButton *>(all[0]), qPrintable(name));
+            break;
+        case FieldKind::Number:
+        case FieldKind::Name:
+        case FieldKind::Text:
+            QVERIFY2(qobject_cast<QLineEdit *>(all[0]), qPrintable(name));
+            break;
+        case FieldKind::Whole:
+            QVERIFY2(qobject_cast<QComboBox *>(all[0]), qPrintable(name)); // the zone
+            break;
+        case FieldKind::Category:
+        case FieldKind::Row:
+            QFAIL(qPrintable(name));
+        }
+        ++found;
+    }
+    QCOMPARE(found, 23);
+    // What a field reads is what the form shows.
+    for (const FieldInfo &f : kInputFields) {
+        if (f.kind != FieldKind::Number && f.kind != FieldKind::Name)
+            continue;
+        auto *edit = entry->findChild<QLineEdit *>(QString::fromUtf8(f.control.data(), qsizetype(f.control.size())));
+        edit->setText(QStringLiteral("«%1»").arg(QString::fromUtf8(f.key.data(), qsizetype(f.key.size()))));
+    }
+    const PayInput in = entry->payInput();
+    for (const FieldInfo &f : kInputFields)
+        if (f.kind == FieldKind::Number || f.kind == FieldKind::Name)
+            QCOMPARE(QString::fromStdString(in.*f.text),
+                     QStringLiteral("«%1»").arg(QString::fromUtf8(f.key.data(), qsizetype(f.key.size()))));
 }
 
 void FormsEntryTest::seniority()
