@@ -1,14 +1,20 @@
 #include "request.h"
 
 #include "catalogue.h"
+#include "fields.h"
 #include "recibo.h"
 
 #include <simdjson.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <locale.h>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace pagarel::cli
 {
@@ -88,6 +94,40 @@ bool readString(element v, std::string_view key, std::string &out, std::string &
     return true;
 }
 
+// The name box of the form holds one line of text: no C0, DEL or C1 control,
+// nothing that breaks the line (U+2028, U+2029) and nothing that embeds,
+// overrides or isolates a writing direction (U+202A..U+202E, U+2066..U+2069).
+// The marks (LRM, RLM, ALM) only steer the text beside them and stay.
+// s is valid UTF-8.
+bool oneLineOfText(std::string_view s)
+{
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const unsigned c = byte(i);
+        if (c < 0x20 || c == 0x7F)
+            return false;
+        if (c == 0xC2 && i + 1 < s.size() && byte(i + 1) < 0xA0) // U+0080..U+009F
+            return false;
+        if (c == 0xE2 && i + 2 < s.size()) {
+            const unsigned b1 = byte(i + 1);
+            const unsigned b2 = byte(i + 2);
+            if ((b1 == 0x80 && b2 >= 0xA8 && b2 <= 0xAE) || (b1 == 0x81 && b2 >= 0xA6 && b2 <= 0xA9))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool readLine(element v, std::string_view key, std::string &out, std::string &error)
+{
+    if (!readString(v, key, out, error))
+        return false;
+    if (oneLineOfText(out))
+        return true;
+    error = quoted(key) + " debe ser una línea de texto, sin caracteres de control ni cambios de dirección del texto";
+    return false;
+}
+
 bool readBool(element v, std::string_view key, bool &out, std::string &error)
 {
     if (v.get_bool().get(out)) {
@@ -115,14 +155,14 @@ bool readInt(element v, std::string_view key, int lo, int hi, int &out, std::str
     return true;
 }
 
-bool readRow(element v, std::string_view key, std::optional<int> &out, std::string &error)
+bool readRow(element v, std::string_view key, int lo, int hi, std::optional<int> &out, std::string &error)
 {
     if (v.is_null()) {
         out.reset();
         return true;
     }
     int row = 0;
-    if (!readInt(v, key, 0, PositionCatalogue::rowCount() - 1, row, error))
+    if (!readInt(v, key, lo, hi, row, error))
         return false;
     out = row;
     return true;
@@ -170,6 +210,151 @@ std::string jsonFault(simdjson::error_code e)
     return std::string("JSON no válido: ") + why;
 }
 
+// A repeated key's earlier values are not read, so a number there that the
+// parser cannot hold (beyond 64 bits, or beyond binary64) must not make the
+// request malformed. The parser refuses the whole document for it, so such a
+// document is read again with each of those numbers written as null, and is
+// refused only when one of them stands where a value is read.
+class OutOfRangeNumbers
+{
+public:
+    // The document with those numbers as null; false when it has none.
+    bool rewrite(std::string_view json)
+    {
+        text_.clear();
+        marked_.clear();
+        bool any = false;
+        std::size_t i = 0;
+        while (i < json.size()) {
+            const char c = json[i];
+            if (c == '"') {
+                const std::size_t start = i++;
+                while (i < json.size() && json[i] != '"')
+                    i += json[i] == '\\' ? 2 : 1;
+                i = std::min(i + 1, json.size());
+                text_.append(json.substr(start, i - start));
+            } else if (c == '-' || (c >= '0' && c <= '9')) {
+                std::size_t end = i;
+                while (end < json.size() && std::strchr("0123456789+-.eE", json[end]) && json[end] != '\0')
+                    ++end;
+                const std::string_view token = json.substr(i, end - i);
+                const bool out = beyondTheParser(token);
+                if (out) {
+                    text_ += "null";
+                    marked_.push_back(true);
+                    any = true;
+                } else {
+                    text_.append(token);
+                }
+                i = end;
+            } else if (json.substr(i, 4) == "null") {
+                text_ += "null";
+                marked_.push_back(false);
+                i += 4;
+            } else {
+                text_ += c;
+                ++i;
+            }
+        }
+        return any;
+    }
+
+    const std::string &text() const { return text_; }
+
+    // Whether a rewritten number stands where a value is read: anywhere but
+    // under a key that a later one of the same object replaces.
+    bool keptIn(element root)
+    {
+        nullsSeen_ = 0;
+        return kept(root, true);
+    }
+
+private:
+    bool kept(element e, bool read)
+    {
+        switch (e.type()) {
+        case element_type::NULL_VALUE: {
+            const std::size_t at = nullsSeen_++;
+            return read && at < marked_.size() && marked_[at];
+        }
+        case element_type::ARRAY: {
+            simdjson::dom::array a;
+            if (e.get_array().get(a))
+                return false;
+            for (element item : a)
+                if (kept(item, read))
+                    return true;
+            return false;
+        }
+        case element_type::OBJECT: {
+            simdjson::dom::object o;
+            if (e.get_object().get(o))
+                return false;
+            std::unordered_map<std::string_view, std::size_t> last;
+            std::size_t n = 0;
+            for (auto field : o)
+                last[field.key] = n++;
+            n = 0;
+            for (auto field : o)
+                if (kept(field.value, read && last[field.key] == n++))
+                    return true;
+            return false;
+        }
+        default:
+            return false;
+        }
+    }
+
+    // A number as JSON writes it that the parser refuses for its size only.
+    static bool beyondTheParser(std::string_view t)
+    {
+        std::size_t i = t[0] == '-' ? 1 : 0;
+        const std::size_t digitsFrom = i;
+        const auto digit = [&](std::size_t k) { return k < t.size() && t[k] >= '0' && t[k] <= '9'; };
+        if (!digit(i))
+            return false;
+        if (t[i] == '0')
+            ++i;
+        else
+            while (digit(i))
+                ++i;
+        const std::size_t digitsTo = i;
+        bool integer = true;
+        if (i < t.size() && t[i] == '.') {
+            integer = false;
+            if (!digit(++i))
+                return false;
+            while (digit(i))
+                ++i;
+        }
+        if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+            integer = false;
+            ++i;
+            if (i < t.size() && (t[i] == '+' || t[i] == '-'))
+                ++i;
+            if (!digit(i))
+                return false;
+            while (digit(i))
+                ++i;
+        }
+        if (i != t.size())
+            return false;
+        if (integer) {
+            // Within 64 bits: down to -2^63, up to 2^64 - 1.
+            const std::string_view most = digitsFrom ? "9223372036854775808" : "18446744073709551615";
+            const std::string_view digits = t.substr(digitsFrom, digitsTo - digitsFrom);
+            return digits.size() > most.size() || (digits.size() == most.size() && digits > most);
+        }
+        static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t{});
+        const std::string copy(t);
+        return std::isinf(strtod_l(copy.c_str(), nullptr, c));
+    }
+
+    std::string text_;
+    std::vector<bool> marked_; // per null of the rewritten text: whether it was a number
+    std::size_t nullsSeen_ = 0;
+};
+
 // The keys of an object, as one table sorted in key order: each key's last
 // value, and the first unknown key, are found in one pass; the values are
 // then read in key order so that the first fault told is the first by key.
@@ -211,152 +396,139 @@ template <std::size_t N> struct Keys {
     bool unknownBefore(std::size_t i) const { return unknown && utf16Less(firstUnknown, names[i]); }
 };
 
-// Top-level keys, in key order.
-enum Top {
-    kAPORTEJUB,
-    kDocente,
-    kIosper,
-    kLey4035,
-    kOsplad,
-    kSeguro3011,
-    kVELDOR,
-    kAntiguedad,
-    kCajacomp,
-    kCantidadhijos,
-    kCantidadhijosdisc,
-    kCantkm,
-    kCargo,
-    kCategory,
-    kConyuge,
-    kDinasist,
-    kHijos,
-    kHijosdisc,
-    kLocale,
-    kNumerohorasmed,
-    kNumerohorassup,
-    kNumhorascod06,
-    kNumhorascod113,
-    kNumhorasincen,
-    kOpincentivo,
-    kRecibo,
-    kTransporte,
-    kZona,
-    kTopCount
+// A key of a request: one of the form's fields, or one of the request's own.
+struct TopKey {
+    enum Own { Form, Cargo, Locale, Recibo } own;
+    std::string_view name;
+    const FieldInfo *field; // for Form
 };
 
-constexpr std::array<std::string_view, kTopCount> kTopNames = {
-    "APORTEJUB",
-    "Docente",
-    "Iosper",
-    "Ley4035",
-    "Osplad",
-    "Seguro3011",
-    "VELDOR",
-    "antiguedad",
-    "cajacomp",
-    "cantidadhijos",
-    "cantidadhijosdisc",
-    "cantkm",
-    "cargo",
-    "category",
-    "conyuge",
-    "dinasist",
-    "hijos",
-    "hijosdisc",
-    "locale",
-    "numerohorasmed",
-    "numerohorassup",
-    "numhorascod06",
-    "numhorascod113",
-    "numhorasincen",
-    "opincentivo",
-    "recibo",
-    "transporte",
-    "zona",
-};
+template <std::size_t N> constexpr void sortByName(std::array<TopKey, N> &keys)
+{
+    for (std::size_t i = 1; i < N; ++i)
+        for (std::size_t j = i; j > 0 && keys[j].name < keys[j - 1].name; --j)
+            std::swap(keys[j], keys[j - 1]);
+}
 
-// The key's place in kTopNames, or -1. By length first: at most three
-// candidates share one.
+// Every top-level key, sorted: the names are ASCII, where byte order is
+// UTF-16 order, which Keys relies on.
+constexpr std::size_t kTopCount = std::size(kInputFields) + 3;
+constexpr std::array<TopKey, kTopCount> kTopKeys = [] {
+    std::array<TopKey, kTopCount> keys{};
+    std::size_t n = 0;
+    for (const FieldInfo &f : kInputFields)
+        keys[n++] = {TopKey::Form, f.key, &f};
+    keys[n++] = {TopKey::Cargo, "cargo", nullptr};
+    keys[n++] = {TopKey::Locale, "locale", nullptr};
+    keys[n++] = {TopKey::Recibo, "recibo", nullptr};
+    sortByName(keys);
+    return keys;
+}();
+constexpr std::array<std::string_view, kTopCount> kTopNames = [] {
+    std::array<std::string_view, kTopCount> names{};
+    for (std::size_t i = 0; i < kTopCount; ++i)
+        names[i] = kTopKeys[i].name;
+    return names;
+}();
+
+// The place of a name in kTopNames, when compiling.
+consteval int topIndex(std::string_view name)
+{
+    for (std::size_t i = 0; i < kTopCount; ++i)
+        if (kTopNames[i] == name)
+            return static_cast<int>(i);
+    throw "not a key of the table";
+}
+
+// The key's place in kTopNames, or -1. A hand-written switch on the length
+// and a letter, comparing with names of known length: finding the keys is a
+// tenth of reading a request, and a generic hash lookup made the whole stream
+// 3.6 % dearer (callgrind, 2000 requests). everyTopKeyIsFound checks it against
+// the table, so a key added there and not here does not compile.
 constexpr int topKey(std::string_view k)
 {
-    const auto is = [&](Top t) { return k == kTopNames[t] ? static_cast<int>(t) : -2; };
-    int r = -2;
+#define PAGAREL_KEY(name) (k == name ? topIndex(name) : -1)
     switch (k.size()) {
     case 4:
-        r = is(kZona);
-        break;
+        return PAGAREL_KEY("zona");
     case 5:
-        r = k[0] == 'h' ? is(kHijos) : is(kCargo);
-        break;
+        return k[0] == 'h' ? PAGAREL_KEY("hijos") : PAGAREL_KEY("cargo");
     case 6:
         switch (k[0]) {
         case 'I':
-            r = is(kIosper);
-            break;
+            return PAGAREL_KEY("Iosper");
         case 'O':
-            r = is(kOsplad);
-            break;
+            return PAGAREL_KEY("Osplad");
         case 'V':
-            r = is(kVELDOR);
-            break;
+            return PAGAREL_KEY("VELDOR");
         case 'l':
-            r = is(kLocale);
-            break;
+            return PAGAREL_KEY("locale");
         case 'r':
-            r = is(kRecibo);
-            break;
+            return PAGAREL_KEY("recibo");
         default:
-            r = is(kCantkm);
+            return PAGAREL_KEY("cantkm");
         }
-        break;
     case 7:
-        r = k[0] == 'D' ? is(kDocente) : k[0] == 'L' ? is(kLey4035) : is(kConyuge);
-        break;
+        return k[0] == 'D' ? PAGAREL_KEY("Docente") : k[0] == 'L' ? PAGAREL_KEY("Ley4035") : PAGAREL_KEY("conyuge");
     case 8:
-        r = k[0] == 'd' ? is(kDinasist) : k[2] == 'j' ? is(kCajacomp) : is(kCategory);
-        break;
+        return k[0] == 'd' ? PAGAREL_KEY("dinasist") : k[2] == 'j' ? PAGAREL_KEY("cajacomp") : PAGAREL_KEY("category");
     case 9:
-        r = k[0] == 'A' ? is(kAPORTEJUB) : is(kHijosdisc);
-        break;
+        return k[0] == 'A' ? PAGAREL_KEY("APORTEJUB") : PAGAREL_KEY("hijosdisc");
     case 10:
-        r = k[0] == 'S' ? is(kSeguro3011) : k[0] == 'a' ? is(kAntiguedad) : is(kTransporte);
-        break;
+        return k[0] == 'S'   ? PAGAREL_KEY("Seguro3011")
+               : k[0] == 'a' ? PAGAREL_KEY("antiguedad")
+                             : PAGAREL_KEY("transporte");
     case 11:
-        r = is(kOpincentivo);
-        break;
+        return PAGAREL_KEY("opincentivo");
     case 13:
-        r = k[0] == 'c' ? is(kCantidadhijos) : k[8] == 'c' ? is(kNumhorascod06) : is(kNumhorasincen);
-        break;
+        return k[0] == 'c'   ? PAGAREL_KEY("cantidadhijos")
+               : k[8] == 'c' ? PAGAREL_KEY("numhorascod06")
+                             : PAGAREL_KEY("numhorasincen");
     case 14:
-        r = k[3] == 'h' ? is(kNumhorascod113) : k[13] == 'd' ? is(kNumerohorasmed) : is(kNumerohorassup);
-        break;
+        return k[3] == 'h'    ? PAGAREL_KEY("numhorascod113")
+               : k[13] == 'd' ? PAGAREL_KEY("numerohorasmed")
+                              : PAGAREL_KEY("numerohorassup");
     case 17:
-        r = is(kCantidadhijosdisc);
-        break;
+        return PAGAREL_KEY("cantidadhijosdisc");
     default:
-        break;
+        return -1;
     }
-    return r < 0 ? -1 : r;
+#undef PAGAREL_KEY
 }
 
-// Keys of "cargo", in key order.
-enum CargoKey { kCargox, kCodcargo, kCodeRow, kCompbas, kJorcom, kProljor, kPunbas, kRow, kTardif, kCargoCount };
+// Keys of "cargo", in key order, with their descriptions.
+constexpr std::size_t kCargoCount = std::size(kCargoFields);
+constexpr std::array<const FieldInfo *, kCargoCount> kCargoKeys = [] {
+    std::array<const FieldInfo *, kCargoCount> keys{};
+    for (std::size_t i = 0; i < kCargoCount; ++i)
+        keys[i] = &kCargoFields[i];
+    for (std::size_t i = 1; i < kCargoCount; ++i)
+        for (std::size_t j = i; j > 0 && keys[j]->key < keys[j - 1]->key; --j)
+            std::swap(keys[j], keys[j - 1]);
+    return keys;
+}();
+constexpr std::array<std::string_view, kCargoCount> kCargoNames = [] {
+    std::array<std::string_view, kCargoCount> names{};
+    for (std::size_t i = 0; i < kCargoCount; ++i)
+        names[i] = kCargoKeys[i]->key;
+    return names;
+}();
+constexpr std::size_t kCodcargo = [] {
+    std::size_t i = 0;
+    while (kCargoNames[i] != "codcargo")
+        ++i;
+    return i;
+}();
 
-constexpr std::array<std::string_view, kCargoCount> kCargoNames = {
-    "cargox", "codcargo", "codeRow", "compbas", "jorcom", "proljor", "punbas", "row", "tardif",
-};
-
-// The names are ASCII, where byte order is UTF-16 order; Keys relies on it.
-static_assert(std::is_sorted(kTopNames.begin(), kTopNames.end()) &&
-              std::is_sorted(kCargoNames.begin(), kCargoNames.end()));
 constexpr bool everyTopKeyIsFound()
 {
     for (std::size_t i = 0; i < kTopNames.size(); ++i)
-        if (topKey(kTopNames[i]) != static_cast<int>(i))
+        if (topKey(kTopNames[i]) != static_cast<int>(i) || (i > 0 && !(kTopNames[i - 1] < kTopNames[i])))
             return false;
     return true;
 }
-static_assert(everyTopKeyIsFound(), "topKey must find every name of kTopNames");
+static_assert(everyTopKeyIsFound(), "every key is found, and no key is written twice");
+static_assert(std::is_sorted(kCargoNames.begin(), kCargoNames.end()));
 
 int cargoKey(std::string_view k)
 {
@@ -366,53 +538,40 @@ int cargoKey(std::string_view k)
     return -1;
 }
 
-// How each top-level key is read, by its place in kTopNames.
-struct TopField {
-    enum Kind { Text, Flag, Special } kind;
-    std::string PayInput::*text;
-    bool PayInput::*flag;
-};
-
-constexpr TopField text(std::string PayInput::*f)
+// One of the form's fields, read as its kind says.
+bool readField(const FieldInfo &f, element v, PayInput &in, std::string &error)
 {
-    return {TopField::Text, f, nullptr};
+    switch (f.kind) {
+    case FieldKind::Category: {
+        std::string_view c;
+        const bool isText = !v.get_string().get(c);
+        if (v.is_null()) {
+            in.category = Category::None;
+        } else if (isText && c == "cargo") {
+            in.category = Category::Cargo;
+        } else if (isText && c == "horasmedio") {
+            in.category = Category::HsMedio;
+        } else if (isText && c == "horassup") {
+            in.category = Category::HsSuperior;
+        } else {
+            error = quoted(f.key) + " debe ser \"cargo\", \"horasmedio\", \"horassup\" o null";
+            return false;
+        }
+        return true;
+    }
+    case FieldKind::Whole:
+        return readInt(v, f.key, f.lo, f.hi, in.*f.whole, error);
+    case FieldKind::Flag:
+        return readBool(v, f.key, in.*f.flag, error);
+    case FieldKind::Name:
+        return readLine(v, f.key, in.*f.text, error);
+    case FieldKind::Number:
+    case FieldKind::Text:
+    case FieldKind::Row:
+        break;
+    }
+    return readString(v, f.key, in.*f.text, error);
 }
-constexpr TopField flag(bool PayInput::*f)
-{
-    return {TopField::Flag, nullptr, f};
-}
-constexpr TopField kSpecial{TopField::Special, nullptr, nullptr};
-
-constexpr std::array<TopField, kTopCount> kTopFields = {
-    flag(&PayInput::APORTEJUB),
-    text(&PayInput::Docente),
-    flag(&PayInput::Iosper),
-    flag(&PayInput::Ley4035),
-    flag(&PayInput::Osplad),
-    flag(&PayInput::Seguro3011),
-    flag(&PayInput::VELDOR),
-    kSpecial /* antiguedad */,
-    flag(&PayInput::cajacomp),
-    text(&PayInput::cantidadhijos),
-    text(&PayInput::cantidadhijosdisc),
-    text(&PayInput::cantkm),
-    kSpecial /* cargo */,
-    kSpecial /* category */,
-    flag(&PayInput::conyuge),
-    text(&PayInput::dinasist),
-    flag(&PayInput::hijos),
-    flag(&PayInput::hijosdisc),
-    kSpecial /* locale */,
-    text(&PayInput::numerohorasmed),
-    text(&PayInput::numerohorassup),
-    text(&PayInput::numhorascod06),
-    text(&PayInput::numhorascod113),
-    text(&PayInput::numhorasincen),
-    flag(&PayInput::opincentivo),
-    kSpecial /* recibo */,
-    flag(&PayInput::transporte),
-    kSpecial /* zona */,
-};
 
 // The forms as they stand at start-up. Assigning keeps the texts' storage.
 void startUpState(Request &r, const LocaleInfo &systemLocale)
@@ -455,22 +614,14 @@ bool parseCargo(element v, SelectedCargo &out, std::string &error)
         return true;
     }
     // The rest starts from the form at start-up, which parse() has set.
-    std::string *const texts[kCargoCount] = {&out.nameText,       &out.codeText,    nullptr,
-                                             &out.complementText, &out.fullDayText, &out.extendedDayText,
-                                             &out.basicText,      nullptr,          &out.tardifText};
     for (std::size_t i = 0; i < kCargoCount; ++i) {
         if (keys.unknownBefore(i))
             break;
         if (!keys.present[i])
             continue;
-        const std::string_view name = kCargoNames[i];
-        bool ok = true;
-        if (i == kRow)
-            ok = readRow(keys.at(i), name, out.row, error);
-        else if (i == kCodeRow)
-            ok = readRow(keys.at(i), name, out.codeRow, error);
-        else
-            ok = readString(keys.at(i), name, *texts[i], error);
+        const FieldInfo &f = *kCargoKeys[i];
+        const bool ok = f.kind == FieldKind::Row ? readRow(keys.at(i), f.key, f.lo, f.hi, out.*f.cargoRow, error)
+                                                 : readString(keys.at(i), f.key, out.*f.cargoText, error);
         if (!ok)
             return false;
     }
@@ -487,6 +638,7 @@ struct RequestParser::Impl {
     Impl(const QLocale &systemLocale, std::string problem) : locales(systemLocale, std::move(problem)) {}
     simdjson::dom::parser parser;
     LocaleCache locales;
+    OutOfRangeNumbers outOfRange;
 };
 
 RequestParser::RequestParser(const QLocale &systemLocale, std::string systemLocaleProblem)
@@ -499,8 +651,14 @@ bool RequestParser::parse(std::string_view json, Request &out, std::string &erro
 {
     element doc;
     if (const auto e = impl_->parser.parse(json.data(), json.size(), false).get(doc)) {
-        error = jsonFault(e);
-        return false;
+        // Unless every number it refused is one a repeated key replaces.
+        const bool numberOnly = e == simdjson::NUMBER_ERROR || e == simdjson::NUMBER_OUT_OF_RANGE;
+        OutOfRangeNumbers &numbers = impl_->outOfRange;
+        if (!numberOnly || !numbers.rewrite(json) ||
+            impl_->parser.parse(numbers.text().data(), numbers.text().size(), true).get(doc) || numbers.keptIn(doc)) {
+            error = jsonFault(e);
+            return false;
+        }
     }
     simdjson::dom::object o;
     if (doc.get_object().get(o)) {
@@ -519,10 +677,9 @@ bool RequestParser::parse(std::string_view json, Request &out, std::string &erro
         if (!keys.present[i])
             continue;
         const element v = keys.at(i);
-        const std::string_view name = kTopNames[i];
         bool ok = true;
-        switch (static_cast<Top>(i)) {
-        case kLocale: {
+        const TopKey &key = kTopKeys[i];
+        if (key.own == TopKey::Locale) {
             std::string_view locale;
             const LocaleInfo *info = v.get_string().get(locale) ? nullptr : impl_->locales.find(locale);
             if (!info) {
@@ -530,49 +687,12 @@ bool RequestParser::parse(std::string_view json, Request &out, std::string &erro
                 return false;
             }
             out.locale = info;
-            break;
-        }
-        case kCategory: {
-            std::string_view c;
-            const bool isText = !v.get_string().get(c);
-            if (v.is_null()) {
-                in.category = Category::None;
-            } else if (isText && c == "cargo") {
-                in.category = Category::Cargo;
-            } else if (isText && c == "horasmedio") {
-                in.category = Category::HsMedio;
-            } else if (isText && c == "horassup") {
-                in.category = Category::HsSuperior;
-            } else {
-                error = "\"category\" debe ser \"cargo\", \"horasmedio\", \"horassup\" o null";
-                return false;
-            }
-            break;
-        }
-        case kCargo:
+        } else if (key.own == TopKey::Cargo) {
             ok = parseCargo(v, out.cargo, error);
-            break;
-        case kAntiguedad:
-            ok = readInt(v, name, 0, 12, in.seniorityBracket, error);
-            if (ok) {
-                const int bracket = in.seniorityBracket;
-                in.seniorityPercent = Scale::september2008().seniorityPercent(bracket);
-                // As the bracket option writes it.
-                in.porcantig.assign(std::to_string(in.seniorityPercent)).append(" %");
-            }
-            break;
-        case kZona:
-            ok = readInt(v, name, -1, 4, in.zona, error);
-            break;
-        case kRecibo:
+        } else if (key.own == TopKey::Recibo) {
             ok = readReciboKey(v, out, error);
-            break;
-        default: {
-            const TopField &f = kTopFields[i];
-            ok = f.kind == TopField::Text ? readString(v, name, in.*f.text, error)
-                                          : readBool(v, name, in.*f.flag, error);
-            break;
-        }
+        } else {
+            ok = readField(*key.field, v, in, error);
         }
         if (!ok)
             return false;

@@ -364,12 +364,10 @@ Money amountOfCode(const Receipt &r, std::string_view code)
     return Money();
 }
 
-// The bracket as the form sets it: the option, and what its click writes.
+// The bracket as the form sets it.
 void setBracket(PayInput &in, int bracket)
 {
     in.seniorityBracket = bracket;
-    in.seniorityPercent = Scale::september2008().seniorityPercent(bracket);
-    in.porcantig = std::to_string(in.seniorityPercent) + " %";
 }
 
 std::string &textOf(Field field, PayInput &in, SelectedCargo &cargo)

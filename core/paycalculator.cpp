@@ -1,5 +1,6 @@
 #include "paycalculator.h"
 
+#include "fields.h"
 #include "run_context.h"
 
 #include <cstdlib>
@@ -16,41 +17,10 @@ namespace detail
 namespace
 {
 
-// How the form labels each field the run converts, and an example of what to type.
-struct FieldLabel {
-    std::string_view name;
-    std::string_view label;
-    std::string_view exampleWhole;
-    std::string_view exampleFraction; // empty when a whole example reads better
-};
-
-// In the order of Field.
-constexpr FieldLabel kLabels[kFieldCount] = {
-    {"numerohorasmed", "Número de horas N. Medio", "12", "5"},
-    {"numerohorassup", "Número de horas N. Superior", "12", "5"},
-    {"numhorascod06", "Número de horas con código 06", "12", "5"},
-    {"numhorasincen", "Número de horas con incentivo", "12", "5"},
-    {"numhorascod113", "Número de horas con código 113", "12", "5"},
-    {"cantkm", "Cantidad de km semanales", "40", ""},
-    {"cantidadhijos", "Cantidad de hijos", "2", ""},
-    {"cantidadhijosdisc", "Cantidad de hijos diferenciados", "1", ""},
-    {"dinasist", "Días de inasistencias justificadas", "2", ""},
-    {"punbas", "Puntos básicos", "1500", ""},
-    {"compbas", "Comp básico", "101", ""},
-    {"proljor", "Prol. de jornada", "750", ""},
-    {"jorcom", "Jorn. completa", "669", ""},
-    {"tardif", "Tarea diferenc.", "150", ""},
-};
-
-const FieldLabel &labelOf(Field field)
-{
-    return kLabels[static_cast<int>(field)];
-}
-
 std::string notANumberMessage(Field field, std::string_view sep)
 {
-    const auto &l = labelOf(field);
-    std::string m(l.label);
+    const FieldInfo &l = fieldInfo(field);
+    std::string m(l.caption);
     m += ": escriba un número, por ejemplo ";
     m += l.exampleWhole;
     if (!l.exampleFraction.empty()) {
@@ -62,7 +32,7 @@ std::string notANumberMessage(Field field, std::string_view sep)
 
 std::string rangeMessage(Field field, std::string_view range)
 {
-    std::string m(labelOf(field).label);
+    std::string m(fieldInfo(field).caption);
     m += ": escriba un número ";
     m += range;
     return m;
@@ -71,15 +41,6 @@ std::string rangeMessage(Field field, std::string_view range)
 } // namespace
 
 } // namespace detail
-
-std::string_view fieldName(Field field) noexcept
-{
-    return detail::labelOf(field).name;
-}
-std::string_view fieldLabel(Field field) noexcept
-{
-    return detail::labelOf(field).label;
-}
 
 namespace detail
 {
@@ -130,7 +91,7 @@ bool RunContext::refuse(Field field, std::string message)
 
 bool RunContext::refuseOverflow(std::optional<Field> field)
 {
-    std::string m(field ? labelOf(*field).label : std::string_view("Dato"));
+    std::string m(field ? fieldInfo(*field).caption : std::string_view("Dato"));
     m += ": el número es demasiado grande para calcular el recibo; escriba un valor menor";
     if (!field) {
         refusal = Refusal{std::nullopt, {}, std::move(m)};

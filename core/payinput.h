@@ -49,10 +49,8 @@ struct PayInput {
     std::string numhorascod06 = "0";
     std::string numhorasincen = "0";
     std::string numhorascod113 = "0";
-    int seniorityBracket = 0; // 0 = none on, 1..12 = Option1..Option12
-    int seniorityPercent = 0; // 0..120, set by the bracket options
-    std::string porcantig = "0 %";
-    int zona = -1; // -1 = nothing chosen, 0..4
+    int seniorityBracket = 0; // 0 = none on, 1..12 = Option1..Option12; the run derives the percent
+    int zona = -1;            // -1 = nothing chosen, 0..4
     bool opincentivo = true;
     bool transporte = false;
     std::string cantkm = "0";

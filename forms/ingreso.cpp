@@ -2,6 +2,7 @@
 
 #include "advertencia.h"
 #include "error.h"
+#include "fields.h"
 #include "formset.h"
 #include "formutil.h"
 #include "haberes.h"
@@ -116,6 +117,12 @@ constexpr ControlLook kLook[] = {
 
 const QString kZero = QStringLiteral("0");
 
+// A field's control on this form, by its object name.
+QString controlName(const pagarel::FieldInfo &f)
+{
+    return QString::fromUtf8(f.control.data(), static_cast<qsizetype>(f.control.size()));
+}
+
 void hideAndZero(QLineEdit *field)
 {
     field->hide();
@@ -177,39 +184,33 @@ ingreso::ingreso(FormSet &forms, QWidget *parent)
 
 pagarel::PayInput ingreso::payInput() const
 {
+    using pagarel::FieldKind;
     pagarel::PayInput in;
-    if (ui.cargo->isChecked())
-        in.category = Category::Cargo;
-    else if (ui.horasmedio->isChecked())
-        in.category = Category::HsMedio;
-    else if (ui.horassup->isChecked())
-        in.category = Category::HsSuperior;
-    in.numerohorasmed = ui.numerohorasmed->text().toStdString();
-    in.numerohorassup = ui.numerohorassup->text().toStdString();
-    in.numhorascod06 = ui.numhorascod06->text().toStdString();
-    in.numhorasincen = ui.numhorasincen->text().toStdString();
-    in.numhorascod113 = ui.numhorascod113->text().toStdString();
+    for (const pagarel::FieldInfo &f : pagarel::kInputFields) {
+        switch (f.kind) {
+        case FieldKind::Category:
+            if (ui.cargo->isChecked())
+                in.category = Category::Cargo;
+            else if (ui.horasmedio->isChecked())
+                in.category = Category::HsMedio;
+            else if (ui.horassup->isChecked())
+                in.category = Category::HsSuperior;
+            break;
+        case FieldKind::Flag:
+            in.*f.flag = findChild<QAbstractButton *>(controlName(f))->isChecked();
+            break;
+        case FieldKind::Number:
+        case FieldKind::Name:
+        case FieldKind::Text:
+            in.*f.text = findChild<QLineEdit *>(controlName(f))->text().toStdString();
+            break;
+        case FieldKind::Whole:
+        case FieldKind::Row:
+            break; // read from their groups below
+        }
+    }
     in.seniorityBracket = qMax(0, ui.antiguedad->checkedId());
-    in.seniorityPercent = seniorityPercent_;
-    in.porcantig = ui.porcantig->text().toStdString();
     in.zona = zonaIndex_;
-    in.opincentivo = ui.opincentivo->isChecked();
-    in.transporte = ui.transporte->isChecked();
-    in.cantkm = ui.cantkm->text().toStdString();
-    in.hijos = ui.hijos->isChecked();
-    in.cantidadhijos = ui.cantidadhijos->text().toStdString();
-    in.hijosdisc = ui.hijosdisc->isChecked();
-    in.cantidadhijosdisc = ui.cantidadhijosdisc->text().toStdString();
-    in.conyuge = ui.conyuge->isChecked();
-    in.dinasist = ui.dinasist->text().toStdString();
-    in.Iosper = ui.Iosper->isChecked();
-    in.Osplad = ui.Osplad->isChecked();
-    in.APORTEJUB = ui.APORTEJUB->isChecked();
-    in.Ley4035 = ui.Ley4035->isChecked();
-    in.VELDOR = ui.VELDOR->isChecked();
-    in.cajacomp = ui.cajacomp->isChecked();
-    in.Seguro3011 = ui.Seguro3011->isChecked();
-    in.Docente = ui.Docente->text().toStdString();
     return in;
 }
 
@@ -397,34 +398,9 @@ void ingreso::Command2_Click()
 
 QLineEdit *ingreso::fieldEdit(pagarel::Field field) const
 {
-    using pagarel::Field;
-    switch (field) {
-    case Field::numerohorasmed:
-        return ui.numerohorasmed;
-    case Field::numerohorassup:
-        return ui.numerohorassup;
-    case Field::numhorascod06:
-        return ui.numhorascod06;
-    case Field::numhorasincen:
-        return ui.numhorasincen;
-    case Field::numhorascod113:
-        return ui.numhorascod113;
-    case Field::cantkm:
-        return ui.cantkm;
-    case Field::cantidadhijos:
-        return ui.cantidadhijos;
-    case Field::cantidadhijosdisc:
-        return ui.cantidadhijosdisc;
-    case Field::dinasist:
-        return ui.dinasist;
-    case Field::punbas:
-    case Field::compbas:
-    case Field::proljor:
-    case Field::jorcom:
-    case Field::tardif:
-        break; // on the selection form
-    }
-    return nullptr;
+    if (pagarel::onSelectionForm(field))
+        return nullptr;
+    return findChild<QLineEdit *>(controlName(pagarel::fieldInfo(field)));
 }
 
 void ingreso::showRefusal(const pagarel::Refusal &refusal)

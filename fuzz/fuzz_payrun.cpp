@@ -160,15 +160,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     in.cajacomp = boxes & 1024;
     in.Seguro3011 = boxes & 2048;
 
-    // The bracket options set the percentage and its text together; now and
-    // then a bracket number or a percentage no option gives.
+    // A bracket, and now and then a bracket number no option gives.
     in.seniorityBracket = fdp.ConsumeIntegralInRange(0, 12);
-    in.seniorityPercent = Scale::september2008().seniorityPercent(in.seniorityBracket);
     if (boxes & 4096)
         in.seniorityBracket = fdp.ConsumeIntegral<int>();
-    if (boxes & 8192)
-        in.seniorityPercent = fdp.ConsumeIntegral<int>();
-    in.porcantig = (boxes & 16384) ? anyText(fdp, sep) : std::to_string(in.seniorityPercent) + " %";
     in.zona = fdp.ConsumeIntegralInRange(-2, 6);
 
     SelectedCargo cargo;
@@ -225,10 +220,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (const auto *receipt = std::get_if<Receipt>(&outcome)) {
         fuzz::checkExplanations(*receipt);
         const bool utf8 = fuzz::validUtf8(in.Docente) && fuzz::validUtf8(cargo.nameText) &&
-                          fuzz::validUtf8(in.porcantig) && fuzz::validUtf8(in.dinasist) &&
-                          fuzz::validUtf8(in.numerohorasmed) && fuzz::validUtf8(in.numerohorassup) &&
-                          fuzz::validUtf8(in.numhorascod06) && fuzz::validUtf8(in.numhorasincen) &&
-                          fuzz::validUtf8(in.numhorascod113);
+                          fuzz::validUtf8(in.dinasist) && fuzz::validUtf8(in.numerohorasmed) &&
+                          fuzz::validUtf8(in.numerohorassup) && fuzz::validUtf8(in.numhorascod06) &&
+                          fuzz::validUtf8(in.numhorasincen) && fuzz::validUtf8(in.numhorascod113);
         if (utf8)
             fuzz::checkReceiptJson(*receipt);
     } else if (const auto *refusal = std::get_if<Refusal>(&outcome)) {

@@ -26,9 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         fuzz::checkErrorJson({}, ("Solicitud mal formada: " + error).toStdString());
         return 0;
     }
-    // A request that parses keeps the form's rules: a bracket sets its percentage.
+    // A request that parses keeps the form's rules: one of the brackets or none.
     PAGAREL_CHECK(req.input.seniorityBracket >= 0 && req.input.seniorityBracket <= 12);
-    PAGAREL_CHECK(req.input.seniorityPercent == (Scale::september2008().seniorityPercent(req.input.seniorityBracket)));
     PAGAREL_CHECK(!req.cargo.row || (*req.cargo.row >= 0 && *req.cargo.row < PositionCatalogue::rowCount()));
     PAGAREL_CHECK(!req.cargo.codeRow ||
                   (*req.cargo.codeRow >= 0 && *req.cargo.codeRow < PositionCatalogue::rowCount()));

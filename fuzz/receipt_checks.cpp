@@ -267,6 +267,12 @@ std::string moneyText(std::int64_t raw, std::string_view sep)
     return s;
 }
 
+// The run takes the percent from the bracket; an unknown bracket pays none.
+int seniorityPercentOf(int bracket)
+{
+    return Scale::september2008().seniorityPercent(bracket);
+}
+
 int zonePercentOf(int zona)
 {
     static constexpr int kZone[5] = {0, 20, 40, 80, 120};
@@ -292,8 +298,6 @@ bool hoursDetailOk(std::string_view detail, std::string_view typed, std::string_
 // reads is not a plain number, or lies where a type or a sum could overflow.
 bool refusalPossible(const PayInput &in, const SelectedCargo &cargo, std::string_view sep)
 {
-    if (std::abs(static_cast<long long>(in.seniorityPercent)) > 1000)
-        return true;
     if (in.category == Category::Cargo && cargo.basicText.empty())
         return true;
     struct Bound {
@@ -353,7 +357,7 @@ void checkWiring(const PayInput &in, const SelectedCargo &cargo, std::string_vie
         return Money::fromDouble(base->toDouble() / 100.0);
     };
     if (has(R010))
-        same(R010, percentOf(in.seniorityPercent));
+        same(R010, percentOf(seniorityPercentOf(in.seniorityBracket)));
     if (has(R078))
         same(R078, percentOf(zonePercentOf(in.zona)));
     same(R014, product(byKind[R006]->amount, 0.07));
@@ -449,7 +453,7 @@ void checkReceipt(const PayInput &in, const SelectedCargo &cargo, std::string_vi
         PAGAREL_CHECK(isCargo || !has(k));
 
     // Rows switched by the form's boxes and options.
-    PAGAREL_CHECK(has(R010) == (in.seniorityPercent != 0));
+    PAGAREL_CHECK(has(R010) == (seniorityPercentOf(in.seniorityBracket) != 0));
     PAGAREL_CHECK(has(R078) == (zonePercentOf(in.zona) != 0));
     PAGAREL_CHECK(has(R029) == in.transporte);
     PAGAREL_CHECK(has(R1001) == in.hijos);
@@ -472,7 +476,7 @@ void checkReceipt(const PayInput &in, const SelectedCargo &cargo, std::string_vi
         if (has(k))
             PAGAREL_CHECK(detailOf(k).empty());
     if (has(R010))
-        PAGAREL_CHECK(detailOf(R010) == in.porcantig);
+        PAGAREL_CHECK(detailOf(R010) == std::to_string(seniorityPercentOf(in.seniorityBracket)) + " %");
     if (has(R078))
         PAGAREL_CHECK(detailOf(R078) == std::to_string(zonePercentOf(in.zona)) + " %");
     PAGAREL_CHECK(detailOf(R014) == "0" + std::string(sep) + "7");
@@ -735,8 +739,6 @@ void checkRepeatable(const PayCalculator &calc, const PayInput &in, const Select
         PayInput i;
         i.category = Category::Cargo;
         i.seniorityBracket = 12;
-        i.seniorityPercent = 120;
-        i.porcantig = "120 %";
         i.zona = 4;
         i.transporte = true;
         i.cantkm = "301";

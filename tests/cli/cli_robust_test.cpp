@@ -76,6 +76,15 @@ QString firstDetail(const QByteArray &line)
         .toString();
 }
 
+// The detail of the receipt's row with this code, or a null string.
+QString detailOf(const QByteArray &line, const QString &code)
+{
+    for (const QJsonValue &row : parsed(line).value(QLatin1String("rows")).toArray())
+        if (row.toObject().value(QLatin1String("code")).toString() == code)
+            return row.toObject().value(QLatin1String("detail")).toString();
+    return {};
+}
+
 // A request for N hours of the middle level, whose first row's detail is N.
 std::string hours(int n)
 {
@@ -186,6 +195,10 @@ private slots:
     void noControlCharacterReachesTheTerminal();
     void randomStreamsAreAnsweredLineForLine_data();
     void randomStreamsAreAnsweredLineForLine();
+    void nameIsOneLineOfText_data();
+    void nameIsOneLineOfText();
+    void repeatedKeyDiscardsWhatItReplaces_data();
+    void repeatedKeyDiscardsWhatItReplaces();
 };
 
 // --- units --------------------------------------------------------------------
@@ -945,6 +958,137 @@ void CliRobustTest::randomStreamsAreAnsweredLineForLine()
         QVERIFY2(o.contains(QLatin1String("rows")) || o.contains(QLatin1String("error")), answers[i].constData());
         if (markers[std::size_t(i)] >= 0)
             QCOMPARE(firstDetail(answers[i]), QString::number(markers[std::size_t(i)]));
+    }
+}
+
+void CliRobustTest::nameIsOneLineOfText_data()
+{
+    QTest::addColumn<QByteArray>("name"); // as the request writes it, JSON escapes and all
+    QTest::addColumn<QString>("kept");    // the receipt's name, or a null string when the request is malformed
+    const QString refused;
+    QTest::newRow("escape sequences") << QByteArray(R"(Ana\u001b[2J\u001b]0;x\u0007)") << refused;
+    QTest::newRow("line feed and a forged line") << QByteArray(R"(Ana\nLiquido a pagar  $ 999999\r)") << refused;
+    QTest::newRow("tab") << QByteArray(R"(Ana\tMaría)") << refused;
+    QTest::newRow("NUL") << QByteArray(R"(Ana\u0000)") << refused;
+    QTest::newRow("unit separator, last of C0") << QByteArray(R"(Ana\u001f)") << refused;
+    QTest::newRow("DEL") << QByteArray(R"(Ana\u007f)") << refused;
+    QTest::newRow("C1, first") << QByteArray(R"(Ana\u0080)") << refused;
+    QTest::newRow("C1 CSI, raw UTF-8") << QByteArray("Ana\xc2\x9b"
+                                                     "2J")
+                                       << refused;
+    QTest::newRow("C1, last") << QByteArray(R"(Ana\u009f)") << refused;
+    QTest::newRow("left-to-right embedding") << QByteArray(R"(Ana\u202a)") << refused;
+    QTest::newRow("right-to-left override") << QByteArray(R"(Ana\u202eanA)") << refused;
+    QTest::newRow("override, raw UTF-8") << QByteArray("Ana\xe2\x80\xae") << refused;
+    QTest::newRow("left-to-right isolate") << QByteArray(R"(Ana\u2066)") << refused;
+    QTest::newRow("pop directional isolate") << QByteArray(R"(Ana\u2069)") << refused;
+    QTest::newRow("line separator") << QByteArray(R"(Ana\u2028)") << refused;
+    QTest::newRow("paragraph separator") << QByteArray(R"(Ana\u2029)") << refused;
+    // What one line of a name may hold.
+    QTest::newRow("accents and capitals") << QByteArray("Pérez, Ana María") << QStringLiteral("Pérez, Ana María");
+    QTest::newRow("empty") << QByteArray("") << QStringLiteral("");
+    QTest::newRow("no-break space") << QByteArray(R"(Ana\u00a0Paz)") << QStringLiteral("Ana\u00a0Paz");
+    QTest::newRow("first after C1") << QByteArray(R"(Ana\u00a1)") << QStringLiteral("Ana¡");
+    QTest::newRow("left-to-right mark") << QByteArray(R"(Ana\u200e)") << QStringLiteral("Ana\u200e");
+    QTest::newRow("beyond the isolates") << QByteArray(R"(Ana\u206a)") << QStringLiteral("Ana\u206a");
+    QTest::newRow("apostrophe and quote") << QByteArray(R"(O'Brien \"Tito\")") << QStringLiteral("O'Brien \"Tito\"");
+}
+
+// The name box holds one line of text: a request's name that would act on a
+// terminal, break the line or turn the text around is malformed, naming it.
+void CliRobustTest::nameIsOneLineOfText()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QString, kept);
+    const std::string request =
+        R"({"category":"horasmedio","numerohorasmed":"3","Docente":")" + name.toStdString() + "\"}";
+    for (const char *mode : {"--json", "--jsonl"}) {
+        const Ended r = run(cli({mode}, request + "\n"));
+        QVERIFY(r.exited);
+        const QList<QByteArray> answers = linesOf(r.out);
+        QCOMPARE(int(answers.size()), 1);
+        if (kept.isNull()) {
+            QCOMPARE(r.status, 2);
+            QCOMPARE(errorMessage(answers[0]),
+                     QStringLiteral("Solicitud mal formada: \"Docente\" debe ser una línea de texto, sin caracteres "
+                                    "de control ni cambios de dirección del texto"));
+        } else {
+            QCOMPARE(r.status, 0);
+            QCOMPARE(parsed(answers[0]).value(QLatin1String("docente")).toString(), kept);
+        }
+    }
+}
+
+void CliRobustTest::repeatedKeyDiscardsWhatItReplaces_data()
+{
+    QTest::addColumn<QByteArray>("keys");   // added to a request for 3 hours of the middle level
+    QTest::addColumn<QString>("seniority"); // row 010's detail, or a null string when malformed
+    QTest::addColumn<QString>("reason");    // what a malformed answer says
+    const QString none;
+    const QString number =
+        QStringLiteral("JSON no válido: un número no es válido o no cabe en un número de coma flotante");
+    const QByteArray digits400(400, '7');
+    QTest::newRow("1e400 replaced") << QByteArray(R"("antiguedad":1e400,"antiguedad":3)") << QStringLiteral("15 %")
+                                    << none;
+    QTest::newRow("-1e400 replaced") << QByteArray(R"("antiguedad":-1e400,"antiguedad":3)") << QStringLiteral("15 %")
+                                     << none;
+    QTest::newRow("2^64 replaced") << QByteArray(R"("antiguedad":18446744073709551616,"antiguedad":3)")
+                                   << QStringLiteral("15 %") << none;
+    QTest::newRow("below -2^63 replaced")
+        << QByteArray(R"("antiguedad":-9223372036854775809,"antiguedad":4)") << QStringLiteral("30 %") << none;
+    QTest::newRow("400 digits replaced") << "\"antiguedad\":" + digits400 + ",\"antiguedad\":3"
+                                         << QStringLiteral("15 %") << none;
+    QTest::newRow("replaced twice") << QByteArray(R"("antiguedad":1e400,"antiguedad":2e999,"antiguedad":5)")
+                                    << QStringLiteral("40 %") << none;
+    QTest::newRow("inside a replaced array")
+        << QByteArray(R"("antiguedad":[1,1e400],"antiguedad":3)") << QStringLiteral("15 %") << none;
+    QTest::newRow("inside a replaced position")
+        << QByteArray(R"("cargo":{"row":1e400},"cargo":{"codcargo":"734"},"antiguedad":3)") << QStringLiteral("15 %")
+        << none;
+    QTest::newRow("after kept nulls") << QByteArray(R"("cargo":{"row":null,"codeRow":null},"antiguedad":1e400,)"
+                                                    R"("antiguedad":3)")
+                                      << QStringLiteral("15 %") << none;
+    QTest::newRow("between nulls") << QByteArray(R"("category":null,"antiguedad":1e400,"antiguedad":3,)"
+                                                 R"("category":"horasmedio","cargo":{"row":null})")
+                                   << QStringLiteral("15 %") << none;
+    QTest::newRow("inside a string, untouched")
+        << QByteArray(R"("Docente":"1e400","antiguedad":3)") << QStringLiteral("15 %") << none;
+    // What is kept must still be a number that fits.
+    QTest::newRow("1e400 kept") << QByteArray(R"("antiguedad":3,"antiguedad":1e400)") << none << number;
+    QTest::newRow("2^64 kept, alone") << QByteArray(R"("antiguedad":18446744073709551616)") << none << number;
+    QTest::newRow("kept inside an array")
+        << QByteArray(R"("zona":[1e400],"antiguedad":1e400,"antiguedad":3)") << none << number;
+    QTest::newRow("kept, after a replaced one")
+        << QByteArray(R"("zona":1e400,"zona":1,"antiguedad":3,"antiguedad":1e400)") << none << number;
+    // A value that is not a number at all is malformed wherever it stands.
+    QTest::newRow("leading zero replaced")
+        << QByteArray(R"("antiguedad":01,"antiguedad":3)") << none << QStringLiteral("JSON no válido: ");
+    QTest::newRow("bare minus replaced") << QByteArray(R"("antiguedad":-,"antiguedad":3)") << none
+                                         << QStringLiteral("JSON no válido: ");
+    QTest::newRow("unknown key, out of range")
+        << QByteArray(R"("x":1e400,"x":1,"antiguedad":3)") << none << QStringLiteral("clave desconocida: \"x\"");
+}
+
+// A repeated key: the last value counts, and what it replaces is not read, so
+// a number out of range there does not make the request malformed.
+void CliRobustTest::repeatedKeyDiscardsWhatItReplaces()
+{
+    QFETCH(QByteArray, keys);
+    QFETCH(QString, seniority);
+    QFETCH(QString, reason);
+    const std::string request = R"({"category":"horasmedio","numerohorasmed":"3",)" + keys.toStdString() + "}\n";
+    const Ended r = run(cli({"--jsonl"}, request));
+    QVERIFY(r.exited);
+    const QList<QByteArray> answers = linesOf(r.out);
+    QCOMPARE(int(answers.size()), 1);
+    if (seniority.isNull()) {
+        QCOMPARE(r.status, 2);
+        const QString told = errorMessage(answers[0]);
+        QVERIFY2(told.startsWith(QStringLiteral("Solicitud mal formada: ") + reason), qPrintable(told));
+    } else {
+        QCOMPARE(r.status, 0);
+        QCOMPARE(detailOf(answers[0], QStringLiteral("010")), seniority);
+        QCOMPARE(firstDetail(answers[0]), QStringLiteral("3"));
     }
 }
 

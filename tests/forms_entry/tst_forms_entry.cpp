@@ -5,6 +5,7 @@
 #include "appearance.h"
 #include "catalogue.h"
 #include "error.h"
+#include "fields.h"
 #include "form_controls.h"
 #include "formset.h"
 #include "haberes.h"
@@ -127,6 +128,7 @@ private slots:
     void cleanup();
 
     void startUpState();
+    void everyDescribedFieldHasItsControl();
     void layout_data();
     void layout();
     void fontsMapToLiberation();
@@ -244,7 +246,6 @@ void FormsEntryTest::startUpState()
     const PayInput in = entry->payInput();
     QCOMPARE(in.category, Category::None);
     QCOMPARE(in.seniorityBracket, 0);
-    QCOMPARE(in.seniorityPercent, 0);
     QCOMPARE(in.zona, -1);
     QVERIFY(in.opincentivo);
 
@@ -522,8 +523,7 @@ void FormsEntryTest::typicalRun()
     const PayInput in = entry->payInput();
     QCOMPARE(in.category, Category::Cargo);
     QCOMPARE(in.seniorityBracket, 3);
-    QCOMPARE(in.seniorityPercent, 15);
-    QCOMPARE(in.porcantig, std::string("15 %"));
+    QCOMPARE(Scale::september2008().seniorityPercent(in.seniorityBracket), 15);
     QCOMPARE(in.zona, 1);
     QVERIFY(in.Iosper && in.APORTEJUB && in.opincentivo);
     QVERIFY(!in.Osplad && !in.VELDOR && !in.transporte);
@@ -1049,6 +1049,50 @@ void FormsEntryTest::seniority_data()
     QTest::newRow("Option9 then Option10") << 9 << 10 << "100 %" << 100;
 }
 
+// The form is read and a refused field focused by the controls the field
+// table names: each must be on the form once, as a control of its kind.
+void FormsEntryTest::everyDescribedFieldHasItsControl()
+{
+    int found = 0;
+    for (const FieldInfo &f : kInputFields) {
+        if (f.control.empty())
+            continue;
+        const QString name = QString::fromUtf8(f.control.data(), qsizetype(f.control.size()));
+        const QList<QWidget *> all = entry->findChildren<QWidget *>(name);
+        QCOMPARE(all.size(), 1);
+        switch (f.kind) {
+        case FieldKind::Flag:
+            QVERIFY2(qobject_cast<QAbstractButton *>(all[0]), qPrintable(name));
+            break;
+        case FieldKind::Number:
+        case FieldKind::Name:
+        case FieldKind::Text:
+            QVERIFY2(qobject_cast<QLineEdit *>(all[0]), qPrintable(name));
+            break;
+        case FieldKind::Whole:
+            QVERIFY2(qobject_cast<QComboBox *>(all[0]), qPrintable(name)); // the zone
+            break;
+        case FieldKind::Category:
+        case FieldKind::Row:
+            QFAIL(qPrintable(name));
+        }
+        ++found;
+    }
+    QCOMPARE(found, 23);
+    // What a field reads is what the form shows.
+    for (const FieldInfo &f : kInputFields) {
+        if (f.kind != FieldKind::Number && f.kind != FieldKind::Name)
+            continue;
+        auto *edit = entry->findChild<QLineEdit *>(QString::fromUtf8(f.control.data(), qsizetype(f.control.size())));
+        edit->setText(QStringLiteral("«%1»").arg(QString::fromUtf8(f.key.data(), qsizetype(f.key.size()))));
+    }
+    const PayInput in = entry->payInput();
+    for (const FieldInfo &f : kInputFields)
+        if (f.kind == FieldKind::Number || f.kind == FieldKind::Name)
+            QCOMPARE(QString::fromStdString(in.*f.text),
+                     QStringLiteral("«%1»").arg(QString::fromUtf8(f.key.data(), qsizetype(f.key.size()))));
+}
+
 void FormsEntryTest::seniority()
 {
     QFETCH(int, previous);
@@ -1058,14 +1102,13 @@ void FormsEntryTest::seniority()
 
     if (previous) {
         click(QString("Option%1").arg(previous));
-        QCOMPARE(entry->payInput().seniorityPercent, Scale::september2008().brackets[previous - 1].percent);
+        QCOMPARE(entry->payInput().seniorityBracket, previous);
     }
     click(QString("Option%1").arg(bracket));
     QCOMPARE(text(*entry, "porcantig"), shown);
     const PayInput in = entry->payInput();
-    QCOMPARE(in.seniorityPercent, percent);
+    QCOMPARE(Scale::september2008().seniorityPercent(in.seniorityBracket), percent);
     QCOMPARE(in.seniorityBracket, bracket);
-    QCOMPARE(QString::fromStdString(in.porcantig), shown);
     for (int i = 1; i <= 12; ++i)
         QCOMPARE(on(QString("Option%1").arg(i)), i == bracket);
     // The category options are a group of their own.
@@ -1394,7 +1437,7 @@ void FormsEntryTest::returnFromReceipt()
     QCOMPARE(text(*entry, "numhorascod06"), QString("4"));
     QCOMPARE(text(*entry, "Docente"), QString("Ruiz"));
     QCOMPARE(text(*entry, "cantidadhijos"), QString("2"));
-    QCOMPARE(entry->payInput().seniorityPercent, 50);
+    QCOMPARE(Scale::september2008().seniorityPercent(entry->payInput().seniorityBracket), 50);
     QVERIFY(on("Option6"));
 
     click("Command1");

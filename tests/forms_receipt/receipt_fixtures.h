@@ -44,8 +44,6 @@ inline Receipt twelveRowReceipt()
     PayInput in;
     in.category = Category::Cargo;
     in.seniorityBracket = 3;
-    in.seniorityPercent = 15;
-    in.porcantig = "15 %";
     in.zona = 1;
     in.Iosper = true;
     in.APORTEJUB = true;
@@ -60,8 +58,6 @@ inline Receipt twentySixRowReceipt()
     PayInput in;
     in.category = Category::Cargo;
     in.seniorityBracket = 3;
-    in.seniorityPercent = 15;
-    in.porcantig = "15 %";
     in.zona = 1;
     in.transporte = true;
     in.cantkm = "50";

@@ -866,8 +866,6 @@ private:
         in.numhorasincen = t("numhorasincen");
         in.numhorascod113 = t("numhorascod113");
         in.seniorityBracket = model_.bracket;
-        in.seniorityPercent = model_.percent;
-        in.porcantig = t("porcantig");
         in.zona = model_.zona;
         in.opincentivo = c("opincentivo");
         in.transporte = c("transporte");
@@ -913,8 +911,7 @@ private:
         ingreso &ing = forms_->ingresoForm();
         const PayInput in = modelInput();
         const PayInput read = ing.payInput();
-        check(read.category == in.category && read.seniorityBracket == in.seniorityBracket &&
-                  read.seniorityPercent == in.seniorityPercent && read.zona == in.zona,
+        check(read.category == in.category && read.seniorityBracket == in.seniorityBracket && read.zona == in.zona,
               QStringLiteral("el formulario entrega otra categoría, antigüedad o zona que las elegidas"));
         const SelectedCargo cargo = in.category == Category::Cargo ? modelCargo() : SelectedCargo{};
 
@@ -1032,7 +1029,8 @@ private:
                 check(b->isChecked() == (model_.bracket == i), QStringLiteral("Option%1").arg(i));
         const PayInput read = ing.payInput();
         check(read.zona == model_.zona, QStringLiteral("zona %1, se esperaba %2").arg(read.zona).arg(model_.zona));
-        check(read.seniorityPercent == model_.percent, QStringLiteral("porcentaje de antigüedad"));
+        check(Scale::september2008().seniorityPercent(read.seniorityBracket) == model_.percent,
+              QStringLiteral("porcentaje de antigüedad"));
         for (const auto &[box, field] : kCountFields)
             if (auto *e = child<QLineEdit>(&ing, field))
                 check(e->isVisibleTo(&ing) == model_.checked.value(QLatin1String(box)),

@@ -20,8 +20,6 @@ namespace pagarel::test
 inline void applyBracket(PayInput &in, int bracket)
 {
     in.seniorityBracket = bracket;
-    in.seniorityPercent = Scale::september2008().seniorityPercent(bracket);
-    in.porcantig = std::to_string(in.seniorityPercent) + " %";
 }
 
 struct RequestSpec {

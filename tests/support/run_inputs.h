@@ -28,12 +28,10 @@ inline PayInput hoursInput(Category c, const char *hours)
     return in;
 }
 
-// A seniority bracket as the form sets it: the bracket, its percent and the text shown.
+// A seniority bracket as the form sets it.
 inline void setBracket(PayInput &in, int bracket)
 {
     in.seniorityBracket = bracket;
-    in.seniorityPercent = Scale::september2008().seniorityPercent(bracket);
-    in.porcantig = std::to_string(in.seniorityPercent) + " %";
 }
 
 inline PayInput withBracket(PayInput in, int bracket)
