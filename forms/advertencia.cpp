@@ -1,16 +1,12 @@
 #include "advertencia.h"
 
 #include "catalogue.h"
-#include "formset.h"
 #include "formutil.h"
-#include "haberes.h"
-#include "ingreso.h"
 #include "look.h"
 #include "plaincombo.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
-#include <QLocale>
 
 namespace pagarel::forms
 {
@@ -50,10 +46,10 @@ constexpr ControlLook kLook[] = {
 
 } // namespace
 
-advertencia::advertencia(FormSet &forms, QWidget *parent)
+advertencia::advertencia(Flow &flow, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
-      forms_(forms)
+      flow_(flow)
 {
     look::dress(this, kForm);
     ui.setupUi(this);
@@ -113,7 +109,7 @@ void advertencia::focusCodeField()
 void advertencia::closeEvent(QCloseEvent *event)
 {
     // Closing by the window frame abandons the choice, as "Salir sin datos" does.
-    if (!forms_.ending() && isVisible()) {
+    if (!flow_.ending() && isVisible()) {
         Command2_Click();
         event->ignore();
         return;
@@ -174,20 +170,8 @@ void advertencia::codcargo_Click()
 
 void advertencia::Command1_Click()
 {
-    const QString code = ui.codcargo->text();
-    forms_.haberesForm().setPositionBoxes(code, ui.punbas->text(), ui.proljor->text(), ui.jorcom->text(),
-                                          ui.tardif->text(), ui.compbas->text());
-
-    ingreso &entry = forms_.ingresoForm();
-    entry.showPosition({ui.cargox->currentText(), code, ui.punbas->text(), ui.proljor->text(), ui.jorcom->text(),
-                        ui.tardif->text(), ui.compbas->text()});
-
-    bool isNumber = false;
-    const double value = QLocale::c().toDouble(code.trimmed(), &isNumber);
-    if (code.isEmpty() || (isNumber && value == 0))
-        entry.switchCargoOff();
-
-    entry.showInFront();
+    flow_.positionConfirmed({ui.cargox->currentText(), ui.codcargo->text(), ui.punbas->text(), ui.proljor->text(),
+                             ui.jorcom->text(), ui.tardif->text(), ui.compbas->text()});
     hide();
 }
 
@@ -199,7 +183,7 @@ void advertencia::Command2_Click()
     for (QLineEdit *field : {ui.punbas, ui.proljor, ui.jorcom, ui.tardif, ui.compbas})
         field->setText(QStringLiteral("0"));
     hide();
-    forms_.ingresoForm().switchCargoOff();
+    flow_.positionAbandoned();
 }
 
 } // namespace pagarel::forms
