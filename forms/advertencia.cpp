@@ -51,10 +51,7 @@ advertencia::advertencia(Flow &flow, QWidget *parent)
                           Qt::WindowCloseButtonHint),
       flow_(flow)
 {
-    look::dress(this, kForm);
-    ui.setupUi(this);
-    look::apply(this, kLook);
-    setFixedSize(size());
+    look::setUp(this, ui, kForm, kLook, look::Size::Fixed);
 
     QStringList names;
     names.reserve(PositionCatalogue::rowCount());
@@ -145,22 +142,22 @@ void advertencia::cargox_Click(int index)
 
 void advertencia::codcargo_Change()
 {
-    const std::optional<int> r = PositionCatalogue::findByCode(ui.codcargo->text().toStdString());
-    codigocargoRow_ = r;
+    // What typing the code does to the form is core's; the form only shows it.
+    const pagarel::SelectedCargo s = pagarel::selectionAfterTyping(ui.codcargo->text().toStdString());
+    codigocargoRow_ = s.codeRow;
 
     // Selecting from code raises no "activated", so cargox_Click stays quiet.
-    ui.cargox->setCurrentIndex(r ? *r : -1);
-    ui.cargox->setEditText(r ? toQString(PositionCatalogue::rowAt(*r).name) : QString());
+    ui.cargox->setCurrentIndex(s.row ? *s.row : -1);
+    ui.cargox->setEditText(toQString(s.nameText));
 
-    pointsRow_ = r;
-    const CargoRecord *rec = r ? &PositionCatalogue::rowAt(*r) : nullptr;
-    ui.punbas->setText(rec ? toQString(rec->basicPoints) : QString());
-    ui.proljor->setText(rec ? toQString(rec->extendedDayPoints) : QString());
-    ui.jorcom->setText(rec ? toQString(rec->fullDayPoints) : QString());
-    ui.tardif->setText(rec ? toQString(rec->tardifPoints) : QString());
-    ui.compbas->setText(rec ? toQString(rec->complementPoints) : QString());
+    pointsRow_ = s.row;
+    ui.punbas->setText(toQString(s.basicText));
+    ui.proljor->setText(toQString(s.extendedDayText));
+    ui.jorcom->setText(toQString(s.fullDayText));
+    ui.tardif->setText(toQString(s.tardifText));
+    ui.compbas->setText(toQString(s.complementText));
 
-    ui.Command1->setEnabled(r.has_value());
+    ui.Command1->setEnabled(s.codeRow.has_value());
 }
 
 void advertencia::codcargo_Click()

@@ -147,9 +147,7 @@ QLabel *makeCell(QWidget *frame, const CellColumn &column, int index, int slot)
 Haberes::Haberes(Flow &flow, QWidget *parent)
     : QWidget(parent), flow_(flow), ui_(std::make_unique<Ui::Haberes>()), hooks_(systemPrintHooks())
 {
-    look::dress(this, kForm);
-    ui_->setupUi(this);
-    look::apply(this, kLook);
+    look::setUp(this, *ui_, kForm, kLook, look::Size::Resizable);
     // Closing the receipt never ends the program; it goes back to data entry.
     setAttribute(Qt::WA_QuitOnClose, false);
     buildControlArrays();

@@ -132,10 +132,7 @@ ingreso::ingreso(Flow &flow, QWidget *parent)
                           Qt::WindowCloseButtonHint),
       flow_(flow)
 {
-    look::dress(this, kForm);
-    ui.setupUi(this);
-    look::apply(this, kLook);
-    setFixedSize(size());
+    look::setUp(this, ui, kForm, kLook, look::Size::Fixed);
 
     ui.zona->setCurrentIndex(-1);
     ui.zona->setEditText(QStringLiteral("Ubicación Escuela (Zona)"));

@@ -34,6 +34,13 @@ QColor resolve(const Colour &c)
     return c.source == Colour::Fixed ? QColor::fromRgb(c.rgb) : QApplication::palette().color(c.role);
 }
 
+// The names a table gave that its form lacked.
+QStringList &unknown()
+{
+    static QStringList names;
+    return names;
+}
+
 // The property of a label naming its picture, in the layout file.
 constexpr const char *kPictureProperty = "picture";
 
@@ -149,9 +156,12 @@ void apply(QWidget *form, std::span<const ControlLook> table)
     QSet<QWidget *> paletted;
     for (const ControlLook &row : table) {
         QWidget *control = byName.value(QLatin1String(row.name));
-        Q_ASSERT_X(control, "look::apply", row.name);
-        if (!control)
+        if (!control) {
+            const QString where = form->objectName() + QLatin1Char('/') + QLatin1String(row.name);
+            qWarning("look: %s has no control of that name", qPrintable(where));
+            unknown().append(where);
             continue;
+        }
         auto same = std::find_if(made.begin(), made.end(), [&](const auto &m) { return sameLook(m.first, row.look); });
         if (same == made.end()) {
             Dressing d = dressingFor(row.look, false);
@@ -172,6 +182,11 @@ void apply(QWidget *form, std::span<const ControlLook> table)
         if (!w->isWindow() && !paletted.contains(w))
             w->setPalette(desktop);
     }
+}
+
+QStringList unknownControls()
+{
+    return unknown();
 }
 
 Shape shapeOf(const QWidget *control)

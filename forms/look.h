@@ -10,11 +10,11 @@
 
 #include <QPalette>
 #include <QRgb>
+#include <QStringList>
+#include <QWidget>
 
 #include <cstdint>
 #include <span>
-
-class QWidget;
 
 namespace pagarel::forms::look
 {
@@ -84,15 +84,34 @@ struct ControlLook {
 
 // Applies a form's table to its controls, once the layout file has made
 // them, and gives each label that names a picture in the layout file (the
-// dynamic property "picture") its picture. Every name must be a control's.
+// dynamic property "picture") its picture. Every name must be a control's:
+// a name that is none is kept in unknownControls() and warned about.
 // The form's own look goes on before its controls are made (dress), so that
 // they are born with its font.
 void apply(QWidget *form, std::span<const ControlLook> table);
+
+// Every "form/name" that a table named and its form did not have, since the
+// program started: empty while the tables and the layout files agree.
+QStringList unknownControls();
 
 // Dresses one control (used for controls made in code, and for the table).
 void dress(QWidget *control, const Look &look);
 
 // The shape a control was given; Plain for any other widget.
 Shape shapeOf(const QWidget *control);
+
+enum class Size : std::uint8_t { Fixed, Resizable };
+
+// The set-up every form makes: its own look, then the layout file's
+// controls, born with the form's font, then the looks of its table.
+template <typename Ui>
+void setUp(QWidget *form, Ui &ui, const Look &formLook, std::span<const ControlLook> table, Size size)
+{
+    dress(form, formLook);
+    ui.setupUi(form);
+    apply(form, table);
+    if (size == Size::Fixed)
+        form->setFixedSize(form->size());
+}
 
 } // namespace pagarel::forms::look
