@@ -1,10 +1,11 @@
 #pragma once
 
-// The look of the forms as data. Each form keeps one table with a row per
+// The look of the forms, in one place: the look as data, the forms' style
+// that draws it, and the one call that installs them (installLook). Each form keeps one table with a row per
 // control that has colours or a font of its own, in the order of the form's
 // layout, and applies it once when it is built: colours go into the
 // control's palette, the font into its QFont. A row may also name the
-// control's shape, which the forms' style (formsstyle.h) draws; everything
+// control's shape, which the forms' style (look.cpp) draws; everything
 // else, popups included, is drawn by the desktop style with the desktop's
 // palette.
 
@@ -115,3 +116,20 @@ void setUp(QWidget *form, Ui &ui, const Look &formLook, std::span<const ControlL
 }
 
 } // namespace pagarel::forms::look
+
+namespace pagarel::forms
+{
+
+// The forms name Arial and MS Sans Serif, which Linux lacks; both map to the
+// metric-compatible Liberation Sans so that captions fit their boxes.
+void installFontSubstitutes();
+
+// The look of the forms, in one call made once, after QApplication exists,
+// by the program, the tests and the benchmarks: the font substitutes, the
+// forms' style (Fusion, which honours the forms' colours on every desktop,
+// with the forms' own shapes) and the forms' images. Qt's texts in Spanish
+// (installQtSpanish) and what assistive technology is told
+// (installAccessibility) have calls of their own.
+void installLook();
+
+} // namespace pagarel::forms

@@ -9,14 +9,15 @@
 // rewrites them. On a mismatch the drawn picture and a map of the differing
 // pixels go to look-failures/ in the build tree.
 
+#include "accessibility.h"
 #include "advertencia.h"
-#include "appearance.h"
 #include "error.h"
 #include "form_controls.h"
 #include "formset.h"
 #include "haberes.h"
 #include "ingreso.h"
 #include "look.h"
+#include "qtspanish.h"
 #include "receipt_fixtures.h"
 
 #include <QAbstractButton>
@@ -157,7 +158,9 @@ void FormsLookTest::initTestCase()
 {
     const QString pinned = pagarel::test::pinTestLocale();
     QCOMPARE(QLocale::system().name(), pinned);
-    installAppearance();
+    installLook();
+    installQtSpanish();
+    installAccessibility();
     // A steady text cursor: a blinking one would be caught on or off.
     QApplication::setCursorFlashTime(0);
     QVERIFY(printed.isValid());
