@@ -1,8 +1,10 @@
 // pagarel: the desktop pay-receipt calculator.
 
-#include "appearance.h"
+#include "accessibility.h"
 #include "formset.h"
 #include "ingreso.h"
+#include "look.h"
+#include "qtspanish.h"
 
 #include <QApplication>
 
@@ -11,7 +13,9 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pagarel"));
     QApplication::setApplicationDisplayName(QStringLiteral("Pagarel"));
-    pagarel::forms::installAppearance(); // Qt's own texts in Spanish too
+    pagarel::forms::installLook();
+    pagarel::forms::installQtSpanish();
+    pagarel::forms::installAccessibility();
 
     // Numbers, dates and times follow the system locale (QLocale::system()).
     pagarel::forms::FormSet forms;

@@ -15,10 +15,12 @@
 // Needs a display (run under xvfb-run). Prints one "name value" line per
 // figure, times in milliseconds, memory in KiB.
 
-#include "appearance.h"
+#include "accessibility.h"
 #include "first_paint.h"
 #include "formset.h"
 #include "ingreso.h"
+#include "look.h"
+#include "qtspanish.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -280,7 +282,9 @@ void startLikeTheProgram()
 {
     QApplication::setApplicationName(QStringLiteral("Pagarel"));
     QApplication::setApplicationDisplayName(QStringLiteral("Pagarel"));
-    pagarel::forms::installAppearance();
+    pagarel::forms::installLook();
+    pagarel::forms::installQtSpanish();
+    pagarel::forms::installAccessibility();
 }
 
 int calcular(int argc, char **argv, int presses)

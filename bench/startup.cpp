@@ -3,10 +3,12 @@
 // forms and nothing of the benchmarks' own, so that its time and memory are
 // the program's; pagarel-bench-gui startup runs it.
 
-#include "appearance.h"
+#include "accessibility.h"
 #include "first_paint.h"
 #include "formset.h"
 #include "ingreso.h"
+#include "look.h"
+#include "qtspanish.h"
 
 #include <QApplication>
 
@@ -15,7 +17,9 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pagarel"));
     QApplication::setApplicationDisplayName(QStringLiteral("Pagarel"));
-    pagarel::forms::installAppearance();
+    pagarel::forms::installLook();
+    pagarel::forms::installQtSpanish();
+    pagarel::forms::installAccessibility();
     pagarel::forms::FormSet forms;
     pagarel::forms::ingreso &window = forms.ingresoForm();
     pagarel::bench::FirstPaintReporter reporter(&window);

@@ -4,10 +4,10 @@
 
 #include "pdf_module.h"
 
-#include "appearance.h"
 #include "atomicfile.h"
 #include "formset.h"
 #include "haberes.h"
+#include "look.h"
 
 #include <QApplication>
 
@@ -51,7 +51,7 @@ public:
         qputenv("QT_QPA_PLATFORM", "offscreen");
         qInstallMessageHandler(onlyErrors);
         app_ = new PagesApplication(argc, argv);
-        pagarel::forms::installAppearance();
+        pagarel::forms::installLook();
         return app_;
     }
 

@@ -1,16 +1,12 @@
 #include "advertencia.h"
 
 #include "catalogue.h"
-#include "formset.h"
 #include "formutil.h"
-#include "haberes.h"
-#include "ingreso.h"
 #include "look.h"
 #include "plaincombo.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
-#include <QLocale>
 
 namespace pagarel::forms
 {
@@ -50,15 +46,12 @@ constexpr ControlLook kLook[] = {
 
 } // namespace
 
-advertencia::advertencia(FormSet &forms, QWidget *parent)
+advertencia::advertencia(Flow &flow, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
-      forms_(forms)
+      flow_(flow)
 {
-    look::dress(this, kForm);
-    ui.setupUi(this);
-    look::apply(this, kLook);
-    setFixedSize(size());
+    look::setUp(this, ui, kForm, kLook, look::Size::Fixed);
 
     QStringList names;
     names.reserve(PositionCatalogue::rowCount());
@@ -113,7 +106,7 @@ void advertencia::focusCodeField()
 void advertencia::closeEvent(QCloseEvent *event)
 {
     // Closing by the window frame abandons the choice, as "Salir sin datos" does.
-    if (!forms_.ending() && isVisible()) {
+    if (!flow_.ending() && isVisible()) {
         Command2_Click();
         event->ignore();
         return;
@@ -149,22 +142,22 @@ void advertencia::cargox_Click(int index)
 
 void advertencia::codcargo_Change()
 {
-    const std::optional<int> r = PositionCatalogue::findByCode(ui.codcargo->text().toStdString());
-    codigocargoRow_ = r;
+    // What typing the code does to the form is core's; the form only shows it.
+    const pagarel::SelectedCargo s = pagarel::selectionAfterTyping(ui.codcargo->text().toStdString());
+    codigocargoRow_ = s.codeRow;
 
     // Selecting from code raises no "activated", so cargox_Click stays quiet.
-    ui.cargox->setCurrentIndex(r ? *r : -1);
-    ui.cargox->setEditText(r ? toQString(PositionCatalogue::rowAt(*r).name) : QString());
+    ui.cargox->setCurrentIndex(s.row ? *s.row : -1);
+    ui.cargox->setEditText(toQString(s.nameText));
 
-    pointsRow_ = r;
-    const CargoRecord *rec = r ? &PositionCatalogue::rowAt(*r) : nullptr;
-    ui.punbas->setText(rec ? toQString(rec->basicPoints) : QString());
-    ui.proljor->setText(rec ? toQString(rec->extendedDayPoints) : QString());
-    ui.jorcom->setText(rec ? toQString(rec->fullDayPoints) : QString());
-    ui.tardif->setText(rec ? toQString(rec->tardifPoints) : QString());
-    ui.compbas->setText(rec ? toQString(rec->complementPoints) : QString());
+    pointsRow_ = s.row;
+    ui.punbas->setText(toQString(s.basicText));
+    ui.proljor->setText(toQString(s.extendedDayText));
+    ui.jorcom->setText(toQString(s.fullDayText));
+    ui.tardif->setText(toQString(s.tardifText));
+    ui.compbas->setText(toQString(s.complementText));
 
-    ui.Command1->setEnabled(r.has_value());
+    ui.Command1->setEnabled(s.codeRow.has_value());
 }
 
 void advertencia::codcargo_Click()
@@ -174,20 +167,8 @@ void advertencia::codcargo_Click()
 
 void advertencia::Command1_Click()
 {
-    const QString code = ui.codcargo->text();
-    forms_.haberesForm().setPositionBoxes(code, ui.punbas->text(), ui.proljor->text(), ui.jorcom->text(),
-                                          ui.tardif->text(), ui.compbas->text());
-
-    ingreso &entry = forms_.ingresoForm();
-    entry.showPosition({ui.cargox->currentText(), code, ui.punbas->text(), ui.proljor->text(), ui.jorcom->text(),
-                        ui.tardif->text(), ui.compbas->text()});
-
-    bool isNumber = false;
-    const double value = QLocale::c().toDouble(code.trimmed(), &isNumber);
-    if (code.isEmpty() || (isNumber && value == 0))
-        entry.switchCargoOff();
-
-    entry.showInFront();
+    flow_.positionConfirmed({ui.cargox->currentText(), ui.codcargo->text(), ui.punbas->text(), ui.proljor->text(),
+                             ui.jorcom->text(), ui.tardif->text(), ui.compbas->text()});
     hide();
 }
 
@@ -199,7 +180,7 @@ void advertencia::Command2_Click()
     for (QLineEdit *field : {ui.punbas, ui.proljor, ui.jorcom, ui.tardif, ui.compbas})
         field->setText(QStringLiteral("0"));
     hide();
-    forms_.ingresoForm().switchCargoOff();
+    flow_.positionAbandoned();
 }
 
 } // namespace pagarel::forms

@@ -3,6 +3,7 @@
 // "Selección de cargo": a position is chosen by name or by its three-digit
 // code; "Listo" carries it to the data-entry form and the receipt's boxes.
 
+#include "flow.h"
 #include "payinput.h"
 #include "ui_advertencia.h"
 
@@ -13,13 +14,11 @@
 namespace pagarel::forms
 {
 
-class FormSet;
-
 class advertencia : public QWidget
 {
     Q_OBJECT
 public:
-    explicit advertencia(FormSet &forms, QWidget *parent = nullptr);
+    explicit advertencia(Flow &flow, QWidget *parent = nullptr);
 
     // The form as it stands now, "Listo" pressed or not: what the pay run reads.
     pagarel::SelectedCargo selectedCargo() const;
@@ -40,7 +39,7 @@ private:
     void Command1_Click();
     void Command2_Click();
 
-    FormSet &forms_;
+    Flow &flow_;
     Ui::advertencia ui;
     // Current rows of the hidden catalogue columns: the code column, and the
     // five point columns, which always move together.

@@ -27,10 +27,7 @@ constexpr ControlLook kLook[] = {
 error::error(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
-    look::dress(this, kForm);
-    ui.setupUi(this);
-    look::apply(this, kLook);
-    setFixedSize(size());
+    look::setUp(this, ui, kForm, kLook, look::Size::Fixed);
     // Closing from the frame only hides the window, which is all "Aceptar" does.
     connect(ui.Aceptar, &QPushButton::clicked, this, &error::Aceptar_Click);
     ui.Aceptar->setFocus();

@@ -2,10 +2,14 @@
 
 #include "advertencia.h"
 #include "error.h"
+#include "formutil.h"
 #include "haberes.h"
 #include "ingreso.h"
+#include "paycalculator.h"
 
 #include <QApplication>
+#include <QDateTime>
+#include <QLocale>
 
 namespace pagarel::forms
 {
@@ -50,7 +54,84 @@ error &FormSet::errorForm()
     return *error_;
 }
 
-void FormSet::endProgram()
+const pagarel::PayCalculator &FormSet::calculator()
+{
+    // The data-entry texts follow the system's decimal separator.
+    if (!calculator_)
+        calculator_ = std::make_unique<const pagarel::PayCalculator>(QLocale::system().decimalPoint().toStdString());
+    return *calculator_;
+}
+
+void FormSet::cargoClicked(bool inFront)
+{
+    advertencia &selection = advertenciaForm();
+    placeInside(&selection);
+    selection.show();
+    if (inFront)
+        selection.showInFront();
+}
+
+void FormSet::hoursChosen()
+{
+    if (advertencia_)
+        advertencia_->hide();
+}
+
+void FormSet::positionConfirmed(const PositionTexts &position)
+{
+    haberesForm().setPositionBoxes(position.code, position.basic, position.extendedDay, position.fullDay,
+                                   position.tardif, position.complement);
+
+    ingreso &entry = ingresoForm();
+    entry.showPosition(position);
+    // No position behind an empty code or a code of 0: "Cargo" goes off.
+    bool isNumber = false;
+    const double value = QLocale::c().toDouble(position.code.trimmed(), &isNumber);
+    if (position.code.isEmpty() || (isNumber && value == 0))
+        entry.switchCargoOff();
+    entry.showInFront();
+}
+
+void FormSet::positionAbandoned()
+{
+    ingresoForm().switchCargoOff();
+}
+
+void FormSet::focusPositionCode()
+{
+    advertencia &selection = advertenciaForm();
+    selection.showInFront();
+    selection.focusCodeField();
+}
+
+void FormSet::calculate()
+{
+    ingreso &entry = ingresoForm();
+    const pagarel::PayInput input = entry.payInput();
+    // The selection form as it stands, "Listo" pressed or not.
+    const pagarel::SelectedCargo cargo =
+        input.category == pagarel::Category::Cargo ? advertenciaForm().selectedCargo() : pagarel::SelectedCargo{};
+    pagarel::PayOutcome outcome = calculator().run(input, cargo);
+
+    if (std::holds_alternative<pagarel::NoCategory>(outcome)) {
+        errorForm().showInFront();
+        return;
+    }
+    if (const auto *refusal = std::get_if<pagarel::Refusal>(&outcome)) {
+        entry.showRefusal(*refusal);
+        return;
+    }
+    auto &receipt = std::get<pagarel::Receipt>(outcome);
+    receipt.Text10 = QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat).toStdString();
+    haberesForm().ShowReceipt(receipt);
+}
+
+void FormSet::back()
+{
+    ingresoForm().returnFromReceipt();
+}
+
+void FormSet::exit()
 {
     if (ending_)
         return;

@@ -1,10 +1,8 @@
 #include "haberes.h"
 
 #include "explain.h"
-#include "formset.h"
 #include "formutil.h"
 #include "framewatch.h"
-#include "ingreso.h"
 #include "linewidget.h"
 #include "look.h"
 #include "ui_haberes.h"
@@ -146,12 +144,10 @@ QLabel *makeCell(QWidget *frame, const CellColumn &column, int index, int slot)
 
 } // namespace
 
-Haberes::Haberes(FormSet &forms, QWidget *parent)
-    : QWidget(parent), forms_(forms), ui_(std::make_unique<Ui::Haberes>()), hooks_(systemPrintHooks())
+Haberes::Haberes(Flow &flow, QWidget *parent)
+    : QWidget(parent), flow_(flow), ui_(std::make_unique<Ui::Haberes>()), hooks_(systemPrintHooks())
 {
-    look::dress(this, kForm);
-    ui_->setupUi(this);
-    look::apply(this, kLook);
+    look::setUp(this, *ui_, kForm, kLook, look::Size::Resizable);
     // Closing the receipt never ends the program; it goes back to data entry.
     setAttribute(Qt::WA_QuitOnClose, false);
     buildControlArrays();
@@ -391,19 +387,19 @@ void Haberes::Volver_Click()
 {
     setEnabled(false);
     hide();
-    forms_.ingresoForm().returnFromReceipt();
+    flow_.back();
 }
 
 void Haberes::Salir_Click()
 {
-    forms_.endProgram();
+    flow_.exit();
 }
 
 void Haberes::closeEvent(QCloseEvent *event)
 {
     // The window's close box does what "Volver" does; the form stays for the
     // next receipt. While the program ends, closing is all there is to do.
-    if (!forms_.ending())
+    if (!flow_.ending())
         Volver_Click();
     event->accept();
 }

@@ -4,6 +4,7 @@
 // side panel with the header boxes and the buttons, and a watermark column
 // that only shows on paper.
 
+#include "flow.h"
 #include "receipt.h"
 
 #include <QPointer>
@@ -32,7 +33,6 @@ class Haberes;
 namespace pagarel::forms
 {
 
-class FormSet;
 class FrameWatch;
 class LineWidget;
 
@@ -40,7 +40,7 @@ class Haberes : public QWidget
 {
     Q_OBJECT
 public:
-    explicit Haberes(FormSet &forms, QWidget *parent = nullptr);
+    explicit Haberes(Flow &flow, QWidget *parent = nullptr);
     ~Haberes() override;
 
     // Puts a computed receipt on the form and shows it in front.
@@ -123,7 +123,7 @@ private:
     // The print job's name and the PDF file's title.
     static constexpr char kDocumentTitle[] = "Recibo de haberes";
 
-    FormSet &forms_;
+    Flow &flow_;
     std::unique_ptr<Ui::Haberes> ui_;
     std::array<QLabel *, kSlots> cod_{};
     std::array<QLabel *, kSlots> Label10_{};

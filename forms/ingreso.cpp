@@ -1,19 +1,13 @@
 #include "ingreso.h"
 
-#include "advertencia.h"
-#include "error.h"
 #include "fields.h"
-#include "formset.h"
 #include "formutil.h"
-#include "haberes.h"
 #include "look.h"
 #include "paycalculator.h"
 #include "plaincombo.h"
 
 #include <QCloseEvent>
-#include <QDateTime>
 #include <QKeyEvent>
-#include <QLocale>
 #include <QMessageBox>
 
 namespace pagarel::forms
@@ -140,15 +134,12 @@ void switchOff(QButtonGroup *group, QAbstractButton *button)
 
 } // namespace
 
-ingreso::ingreso(FormSet &forms, QWidget *parent)
+ingreso::ingreso(Flow &flow, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
-      forms_(forms)
+      flow_(flow)
 {
-    look::dress(this, kForm);
-    ui.setupUi(this);
-    look::apply(this, kLook);
-    setFixedSize(size());
+    look::setUp(this, ui, kForm, kLook, look::Size::Fixed);
 
     ui.zona->setCurrentIndex(-1);
     ui.zona->setEditText(QStringLiteral("Ubicación Escuela (Zona)"));
@@ -266,7 +257,7 @@ void ingreso::returnFromReceipt()
 void ingreso::closeEvent(QCloseEvent *event)
 {
     // The main window's frame closes the program, as "Salir" does.
-    forms_.endProgram();
+    flow_.exit();
     event->accept();
 }
 
@@ -281,12 +272,9 @@ void ingreso::keyPressEvent(QKeyEvent *event)
 
 void ingreso::cargo_Click()
 {
-    advertencia &selection = forms_.advertenciaForm();
-    placeInside(&selection);
-    selection.show();
+    flow_.cargoClicked(ui.cargo->isChecked());
     if (!ui.cargo->isChecked())
         return;
-    selection.showInFront();
     for (QWidget *w : std::initializer_list<QWidget *>{ui.numerohorasmed, ui.Label3})
         w->hide();
     setExtraHourFieldsVisible(false);
@@ -303,8 +291,7 @@ void ingreso::horasmedio_Click()
     ui.numerohorasmed->show();
     ui.Label3->show();
     setExtraHourFieldsVisible(true);
-    if (forms_.hasAdvertencia())
-        forms_.advertenciaForm().hide();
+    flow_.hoursChosen();
     setPositionDisplayVisible(false);
     ui.Label4->hide();
     hideAndZero(ui.numerohorassup);
@@ -317,8 +304,7 @@ void ingreso::horassup_Click()
     ui.numerohorassup->show();
     ui.Label4->show();
     setExtraHourFieldsVisible(true);
-    if (forms_.hasAdvertencia())
-        forms_.advertenciaForm().hide();
+    flow_.hoursChosen();
     hideAndZero(ui.numerohorasmed);
     ui.Label3->hide();
     setPositionDisplayVisible(false);
@@ -373,27 +359,12 @@ void ingreso::Option_Click(int bracket)
 
 void ingreso::Command1_Click()
 {
-    const pagarel::PayCalculator calculator(QLocale::system().decimalPoint().toStdString());
-    const pagarel::SelectedCargo cargo =
-        ui.cargo->isChecked() ? forms_.advertenciaForm().selectedCargo() : pagarel::SelectedCargo{};
-    pagarel::PayOutcome outcome = calculator.run(payInput(), cargo);
-
-    if (std::holds_alternative<pagarel::NoCategory>(outcome)) {
-        forms_.errorForm().showInFront();
-        return;
-    }
-    if (const auto *refusal = std::get_if<pagarel::Refusal>(&outcome)) {
-        showRefusal(*refusal);
-        return;
-    }
-    auto &receipt = std::get<pagarel::Receipt>(outcome);
-    receipt.Text10 = QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat).toStdString();
-    forms_.haberesForm().ShowReceipt(receipt);
+    flow_.calculate();
 }
 
 void ingreso::Command2_Click()
 {
-    forms_.endProgram();
+    flow_.exit();
 }
 
 QLineEdit *ingreso::fieldEdit(pagarel::Field field) const
@@ -409,9 +380,7 @@ void ingreso::showRefusal(const pagarel::Refusal &refusal)
     // presses "Calcular" again.
     if (refusal.fieldId && pagarel::onSelectionForm(*refusal.fieldId)) {
         // A point value of the position: the code field is where it is chosen.
-        advertencia &selection = forms_.advertenciaForm();
-        selection.showInFront();
-        selection.focusCodeField();
+        flow_.focusPositionCode();
     } else if (QLineEdit *edit = refusal.fieldId ? fieldEdit(*refusal.fieldId) : nullptr) {
         edit->setFocus();
         edit->selectAll();

@@ -3,6 +3,7 @@
 // "Ingreso de datos": the start-up form and main window, where the teacher's
 // data is entered and "Calcular" runs the pay computation.
 
+#include "flow.h"
 #include "payinput.h"
 #include "ui_ingreso.h"
 
@@ -21,28 +22,17 @@ struct Refusal;
 namespace pagarel::forms
 {
 
-class FormSet;
-
 class ingreso : public QWidget
 {
     Q_OBJECT
 public:
-    explicit ingreso(FormSet &forms, QWidget *parent = nullptr);
+    explicit ingreso(Flow &flow, QWidget *parent = nullptr);
 
     // "Volver" on the receipt: category options off (no click handlers run),
     // position display and the two main hour fields hidden, form in front.
     void returnFromReceipt();
 
     // What "Listo" on the selection form puts into the position display.
-    struct PositionTexts {
-        QString name;
-        QString code;
-        QString basic;
-        QString extendedDay;
-        QString fullDay;
-        QString tardif;
-        QString complement;
-    };
     void showPosition(const PositionTexts &texts);
     // Switches "Cargo" off without running its click handler.
     void switchCargoOff();
@@ -50,6 +40,8 @@ public:
 
     // The form's data as the pay run reads it.
     pagarel::PayInput payInput() const;
+    // A run refused a field: the field takes the keyboard, and a notice says why.
+    void showRefusal(const pagarel::Refusal &refusal);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -70,11 +62,10 @@ private:
 
     void setPositionDisplayVisible(bool visible);
     void setExtraHourFieldsVisible(bool visible);
-    void showRefusal(const pagarel::Refusal &refusal);
     // The box on this form that holds a field the run reads, or null.
     QLineEdit *fieldEdit(pagarel::Field field) const;
 
-    FormSet &forms_;
+    Flow &flow_;
     Ui::ingreso ui;
     // Set only by the seniority options; one byte, as the pay scale needs no more.
     std::uint8_t seniorityPercent_ = 0;

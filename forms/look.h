@@ -1,20 +1,21 @@
 #pragma once
 
-// The look of the forms as data. Each form keeps one table with a row per
+// The look of the forms, in one place: the look as data, the forms' style
+// that draws it, and the one call that installs them (installLook). Each form keeps one table with a row per
 // control that has colours or a font of its own, in the order of the form's
 // layout, and applies it once when it is built: colours go into the
 // control's palette, the font into its QFont. A row may also name the
-// control's shape, which the forms' style (formsstyle.h) draws; everything
+// control's shape, which the forms' style (look.cpp) draws; everything
 // else, popups included, is drawn by the desktop style with the desktop's
 // palette.
 
 #include <QPalette>
 #include <QRgb>
+#include <QStringList>
+#include <QWidget>
 
 #include <cstdint>
 #include <span>
-
-class QWidget;
 
 namespace pagarel::forms::look
 {
@@ -84,10 +85,15 @@ struct ControlLook {
 
 // Applies a form's table to its controls, once the layout file has made
 // them, and gives each label that names a picture in the layout file (the
-// dynamic property "picture") its picture. Every name must be a control's.
+// dynamic property "picture") its picture. Every name must be a control's:
+// a name that is none is kept in unknownControls() and warned about.
 // The form's own look goes on before its controls are made (dress), so that
 // they are born with its font.
 void apply(QWidget *form, std::span<const ControlLook> table);
+
+// Every "form/name" that a table named and its form did not have, since the
+// program started: empty while the tables and the layout files agree.
+QStringList unknownControls();
 
 // Dresses one control (used for controls made in code, and for the table).
 void dress(QWidget *control, const Look &look);
@@ -95,4 +101,35 @@ void dress(QWidget *control, const Look &look);
 // The shape a control was given; Plain for any other widget.
 Shape shapeOf(const QWidget *control);
 
+enum class Size : std::uint8_t { Fixed, Resizable };
+
+// The set-up every form makes: its own look, then the layout file's
+// controls, born with the form's font, then the looks of its table.
+template <typename Ui>
+void setUp(QWidget *form, Ui &ui, const Look &formLook, std::span<const ControlLook> table, Size size)
+{
+    dress(form, formLook);
+    ui.setupUi(form);
+    apply(form, table);
+    if (size == Size::Fixed)
+        form->setFixedSize(form->size());
+}
+
 } // namespace pagarel::forms::look
+
+namespace pagarel::forms
+{
+
+// The forms name Arial and MS Sans Serif, which Linux lacks; both map to the
+// metric-compatible Liberation Sans so that captions fit their boxes.
+void installFontSubstitutes();
+
+// The look of the forms, in one call made once, after QApplication exists,
+// by the program, the tests and the benchmarks: the font substitutes, the
+// forms' style (Fusion, which honours the forms' colours on every desktop,
+// with the forms' own shapes) and the forms' images. Qt's texts in Spanish
+// (installQtSpanish) and what assistive technology is told
+// (installAccessibility) have calls of their own.
+void installLook();
+
+} // namespace pagarel::forms

@@ -5,7 +5,7 @@ namespace pagarel::forms
 
 // Qt's own texts (the file dialog, a text box's menu, standard buttons) in
 // Spanish like the rest of the program, whatever the system's language.
-// installAppearance() calls it; a second call does nothing. Call after
+// The program calls it at start-up; a second call does nothing. Call after
 // QApplication exists; without the translations installed the texts stay
 // as Qt writes them.
 void installQtSpanish();

@@ -5,14 +5,16 @@
 // the frame is read back from the X server (xprop). Screenshots of the whole
 // screen go to the build tree.
 
+#include "accessibility.h"
 #include "advertencia.h"
-#include "appearance.h"
 #include "catalogue.h"
 #include "error.h"
 #include "form_controls.h"
 #include "formset.h"
 #include "haberes.h"
 #include "ingreso.h"
+#include "look.h"
+#include "qtspanish.h"
 #include "receipt_fixtures.h"
 #include "state_wait.h"
 #include "xsession.h"
@@ -234,7 +236,9 @@ private slots:
         if (!noDesktop_.isEmpty())
             QSKIP(qPrintable(QStringLiteral("no X server with a window manager could start here: ") + noDesktop_));
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
-        pagarel::forms::installAppearance();
+        pagarel::forms::installLook();
+        pagarel::forms::installQtSpanish();
+        pagarel::forms::installAccessibility();
     }
 
     void init() { forms_ = std::make_unique<FormSet>(); }

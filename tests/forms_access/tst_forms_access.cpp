@@ -4,13 +4,15 @@
 // tool tip is the control's description; Tab walks each form in its order;
 // the receipt reads row by row.
 
+#include "accessibility.h"
 #include "advertencia.h"
-#include "appearance.h"
 #include "error.h"
 #include "form_controls.h"
 #include "formset.h"
 #include "haberes.h"
 #include "ingreso.h"
+#include "look.h"
+#include "qtspanish.h"
 #include "receipt_fixtures.h"
 
 #include <QAbstractButton>
@@ -96,7 +98,9 @@ void FormsAccessTest::initTestCase()
 {
     const QString pinned = pagarel::test::pinTestLocale();
     QCOMPARE(QLocale::system().name(), pinned);
-    installAppearance();
+    installLook();
+    installQtSpanish();
+    installAccessibility();
 }
 
 void FormsAccessTest::init()

@@ -1,8 +1,8 @@
 // The data-entry form, the position selection form and the error notice,
 // driven through their controls by clicks and keys, found by object name.
 
+#include "accessibility.h"
 #include "advertencia.h"
-#include "appearance.h"
 #include "catalogue.h"
 #include "error.h"
 #include "fields.h"
@@ -10,7 +10,9 @@
 #include "formset.h"
 #include "haberes.h"
 #include "ingreso.h"
+#include "look.h"
 #include "paycalculator.h"
+#include "qtspanish.h"
 
 #include <QAbstractItemView>
 #include <QButtonGroup>
@@ -195,7 +197,9 @@ void FormsEntryTest::initTestCase()
     QCOMPARE(QLocale::system().name(), pinned);
     sep = QLocale::system().decimalPoint().at(0);
     QCOMPARE(sep, pinned == QLatin1String("es_AR") ? QChar(',') : QChar('.'));
-    installAppearance();
+    installLook();
+    installQtSpanish();
+    installAccessibility();
 }
 
 void FormsEntryTest::init()

@@ -7,12 +7,14 @@
 // click becomes a context menu and where a modal dialog blocks a window.
 #define QTEST_QPA_MOUSE_HANDLING
 
-#include "appearance.h"
+#include "accessibility.h"
 #include "form_controls.h"
 #include "formset.h"
 #include "haberes.h"
 #include "ingreso.h"
+#include "look.h"
 #include "pdf_pages.h"
+#include "qtspanish.h"
 #include "receipt_fixtures.h"
 #include "receipt_menu.h"
 
@@ -188,7 +190,9 @@ private slots:
     void initTestCase()
     {
         QStandardPaths::setTestModeEnabled(true);
-        pagarel::forms::installAppearance();
+        pagarel::forms::installLook();
+        pagarel::forms::installQtSpanish();
+        pagarel::forms::installAccessibility();
         QVERIFY(dir_.isValid());
     }
 

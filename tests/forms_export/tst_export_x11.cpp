@@ -4,11 +4,13 @@
 // so the right click, the menu key and Ctrl+C reach the program as a user's do.
 // A picture of the open menu is kept for people to look at.
 
-#include "appearance.h"
+#include "accessibility.h"
 #include "form_controls.h"
 #include "formset.h"
 #include "haberes.h"
 #include "ingreso.h"
+#include "look.h"
+#include "qtspanish.h"
 #include "receipt_fixtures.h"
 #include "receipt_menu.h"
 #include "state_wait.h"
@@ -87,7 +89,9 @@ private slots:
         if (!skipReason.isEmpty())
             QSKIP(qPrintable(skipReason));
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
-        pagarel::forms::installAppearance();
+        pagarel::forms::installLook();
+        pagarel::forms::installQtSpanish();
+        pagarel::forms::installAccessibility();
         QVERIFY(dir_.isValid());
     }
 

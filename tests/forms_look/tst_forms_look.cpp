@@ -9,13 +9,15 @@
 // rewrites them. On a mismatch the drawn picture and a map of the differing
 // pixels go to look-failures/ in the build tree.
 
+#include "accessibility.h"
 #include "advertencia.h"
-#include "appearance.h"
 #include "error.h"
 #include "form_controls.h"
 #include "formset.h"
 #include "haberes.h"
 #include "ingreso.h"
+#include "look.h"
+#include "qtspanish.h"
 #include "receipt_fixtures.h"
 
 #include <QAbstractButton>
@@ -147,13 +149,18 @@ private slots:
     void comboListScrollBars_data();
     void comboListScrollBars();
     void toolTips();
+    void lookTablesNameRealControls();
+    void unknownNameIsReported_data();
+    void unknownNameIsReported();
 };
 
 void FormsLookTest::initTestCase()
 {
     const QString pinned = pagarel::test::pinTestLocale();
     QCOMPARE(QLocale::system().name(), pinned);
-    installAppearance();
+    installLook();
+    installQtSpanish();
+    installAccessibility();
     // A steady text cursor: a blinking one would be caught on or off.
     QApplication::setCursorFlashTime(0);
     QVERIFY(printed.isValid());
@@ -525,3 +532,50 @@ void FormsLookTest::toolTips()
 
 QTEST_MAIN(FormsLookTest)
 #include "tst_forms_look.moc"
+
+// Every row of the four forms' look tables names a control of its form.
+void FormsLookTest::lookTablesNameRealControls()
+{
+    forms->ingresoForm();
+    forms->advertenciaForm();
+    forms->haberesForm();
+    forms->errorForm();
+    QCOMPARE(pagarel::forms::look::unknownControls(), QStringList());
+}
+
+// A name that no control has is reported, in every build, not only in a
+// debug build's assertion.
+void FormsLookTest::unknownNameIsReported_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("unknown");
+    QTest::newRow("a control") << QStringLiteral("caja") << false;
+    QTest::newRow("the form itself") << QStringLiteral("prueba") << false;
+    QTest::newRow("no such control") << QStringLiteral("Nadie") << true;
+    QTest::newRow("another case") << QStringLiteral("Caja") << true;
+    QTest::newRow("a control of another form") << QStringLiteral("Docente") << true;
+}
+
+void FormsLookTest::unknownNameIsReported()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, unknown);
+    using namespace pagarel::forms::look;
+    QWidget form;
+    form.setObjectName(QStringLiteral("prueba"));
+    auto *box = new QLineEdit(&form);
+    box->setObjectName(QStringLiteral("caja"));
+    const QByteArray latin = name.toLatin1();
+    const ControlLook table[] = {{latin.constData(), {rgb(0xC0FFC0), kInherited, arial(9)}}};
+    const QStringList before = unknownControls();
+    if (unknown)
+        QTest::ignoreMessage(QtWarningMsg,
+                             qPrintable(QStringLiteral("look: prueba/%1 has no control of that name").arg(name)));
+    apply(&form, table);
+    const QStringList added = unknownControls().mid(before.size());
+    QCOMPARE(added, unknown ? QStringList{QStringLiteral("prueba/") + name} : QStringList());
+    if (!unknown) {
+        QWidget *dressed = name == QLatin1String("caja") ? static_cast<QWidget *>(box) : &form;
+        QCOMPARE(dressed->palette().color(QPalette::Window), QColor(0xC0, 0xFF, 0xC0));
+    }
+}

@@ -1,13 +1,15 @@
 // The receipt form: its controls, ShowReceipt for any row count, scrolling,
 // resizing, "Volver", the window's close box and the print fall-backs.
 
-#include "appearance.h"
+#include "accessibility.h"
 #include "explain.h"
 #include "form_controls.h"
 #include "formset.h"
 #include "haberes.h"
 #include "ingreso.h"
 #include "linewidget.h"
+#include "look.h"
+#include "qtspanish.h"
 #include "receipt_fixtures.h"
 
 #include <QAccessible>
@@ -90,7 +92,12 @@ private:
     }
 
 private slots:
-    void initTestCase() { pagarel::forms::installAppearance(); }
+    void initTestCase()
+    {
+        pagarel::forms::installLook();
+        pagarel::forms::installQtSpanish();
+        pagarel::forms::installAccessibility();
+    }
 
     void init()
     {

@@ -5,12 +5,14 @@
 // the server accepts and then fails in any of the ways printers fail is
 // reported, later, with the server's reason; a job that only waits is not.
 
-#include "appearance.h"
+#include "accessibility.h"
 #include "form_controls.h"
 #include "formset.h"
 #include "haberes.h"
+#include "look.h"
 #include "print_server.h"
 #include "printjob.h"
+#include "qtspanish.h"
 #include "receipt_fixtures.h"
 #include "state_wait.h"
 
@@ -266,7 +268,9 @@ private:
 private slots:
     void initTestCase()
     {
-        pagarel::forms::installAppearance();
+        pagarel::forms::installLook();
+        pagarel::forms::installQtSpanish();
+        pagarel::forms::installAccessibility();
         pngFolder_ = QStringLiteral(PAGAREL_PRINT_PNG_DIR);
         QVERIFY(QDir().mkpath(pngFolder_));
     }

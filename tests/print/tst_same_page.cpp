@@ -5,13 +5,15 @@
 
 #define QTEST_QPA_MOUSE_HANDLING
 
+#include "accessibility.h"
 #include "advertencia.h"
-#include "appearance.h"
 #include "form_controls.h"
 #include "formset.h"
 #include "haberes.h"
 #include "ingreso.h"
+#include "look.h"
 #include "print_server.h"
+#include "qtspanish.h"
 #include "state_wait.h"
 
 #include <QAction>
@@ -93,7 +95,12 @@ class TestSamePage : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { pagarel::forms::installAppearance(); }
+    void initTestCase()
+    {
+        pagarel::forms::installLook();
+        pagarel::forms::installQtSpanish();
+        pagarel::forms::installAccessibility();
+    }
 
     void typicalRunThreeWays()
     {
