@@ -1030,6 +1030,8 @@ Comparison compareWithReal(const PayCalculator &calculator, const PayInput &inpu
                     s += "; ";
             } else if (l.state == LineState::Falta) {
                 s = l.code + ": Pagarel lo calcula (" + moneyText(*l.calculated, sep) + ") y el recibo real no lo trae";
+                if (*l.calculated == Money())
+                    s += " (un recibo puede no imprimir una línea en cero)";
                 if (best)
                     s += "; ";
             } else if (!best) {

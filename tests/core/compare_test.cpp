@@ -166,6 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
         StateCase{"not_paid_zone", [] { Inputs r = typical(); r.input.zona = 0; return r; }, [](RealReceipt &p) { p.lines.push_back({"078", m("1")}); }, "078", 0, LineState::NoCalculado, "078 no se paga: la zona es Común (0 %)"},
         StateCase{"not_paid_box", typical, [](RealReceipt &p) { p.lines.push_back({"512", m("1")}); }, "512", 0, LineState::NoCalculado, "512 no se descuenta: la casilla Caja compensadora está desmarcada"},
         StateCase{"not_paid_minimum_hours", [] { return hours113("0"); }, [](RealReceipt &p) { p.lines.push_back({"172", m("1")}); }, "172", 0, LineState::NoCalculado, "172 no se paga en un recibo por horas"},
+        StateCase{"missing_zero_line", [] { return hours113("0"); }, [](RealReceipt &p) { drop(p, "113"); }, "113", 0, LineState::Falta, "113: Pagarel lo calcula ($ 0) y el recibo real no lo trae (un recibo puede no imprimir una línea en cero)"},
         StateCase{"missing_on_paper", typical, [](RealReceipt &p) { drop(p, "113"); }, "113", 0, LineState::Falta, "113: Pagarel lo calcula ($ 100)"}
     ),
     [](const testing::TestParamInfo<StateCase> &i) { return std::string(i.param.name); });
