@@ -846,11 +846,6 @@ std::string whyNotPaid(Item item, const Receipt &r, const PayInput &in, std::str
     return s + " no se paga en este recibo";
 }
 
-std::string signedMoney(Money m, std::string_view sep)
-{
-    return moneyText(m, sep);
-}
-
 // The amount of paper lines of one column, and whether every line could be placed.
 struct PaperSum {
     Money sum;
@@ -937,7 +932,7 @@ void compareTotals(Comparison &c, const Receipt &r, const RealReceipt &real, std
                                (t == 2 && (near(lines.plus(pe.unknown)) || near(lines.minus(pd.unknown))));
         std::string s(names[t]);
         s += ": difiere en ";
-        s += signedMoney(out.difference.value_or(Money()), sep);
+        s += moneyText(out.difference.value_or(Money()), sep);
         if (fromLines) {
             s += "; es solo la suma de las diferencias de las líneas";
             std::string list;
@@ -1038,7 +1033,7 @@ Comparison compareWithReal(const PayCalculator &calculator, const PayInput &inpu
                 // Within a centavo and a half: what a paper that rounds a base first would print.
                 const std::int64_t off = l.difference->raw();
                 const bool centavo = off >= -150 && off <= 150;
-                s = l.code + ": difiere en " + signedMoney(*l.difference, sep) + " y ninguna entrada sola lo explica" +
+                s = l.code + ": difiere en " + moneyText(*l.difference, sep) + " y ninguna entrada sola lo explica" +
                     (centavo ? " (es un centavo: el recibo real redondea distinto)" : "") + "; Pagarel calcula " +
                     explainRow(receipt, l.row);
             }
