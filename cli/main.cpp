@@ -192,14 +192,16 @@ int main(int argc, char **argv)
     }
     pdf.setInput(fd);
 
-    const RunResult run = parser.isSet(jsonl) ? answerLines(fd, STDOUT_FILENO, answerer, pages)
-                                              : answerOne(fd, STDOUT_FILENO, STDERR_FILENO, answerer, pages);
+    // With "--pdf -" the page takes standard output and the answer goes to standard error.
+    const int out = pdf.answerFd();
+    const RunResult run = parser.isSet(jsonl) ? answerLines(fd, out, answerer, pages)
+                                              : answerOne(fd, out, STDERR_FILENO, answerer, pages);
     const int summaryStatus =
         parser.isSet(resumen) ? writeSummary(summary, argumentBytes(parser.value(resumen)), run) : kReceipt;
     if (run.writeError != 0) {
         pdf.finish(kAnswersUnwritten);
-        tell("no se pudieron escribir las respuestas en la salida estándar: " + reasonOf(run.writeError) +
-             (parser.isSet(jsonl) ? "; no se leyó nada más" : ""));
+        tell(std::string("no se pudieron escribir las respuestas en ") + pdf.answerStreamName() + ": " +
+             reasonOf(run.writeError) + (parser.isSet(jsonl) ? "; no se leyó nada más" : ""));
         return kAnswersUnwritten;
     }
     if (run.signal != 0) {

@@ -556,7 +556,7 @@ bool RequestParser::parse(std::string_view json, Request &out, std::string &erro
             ok = readInt(v, name, 0, 12, in.seniorityBracket, error);
             if (ok) {
                 const int bracket = in.seniorityBracket;
-                in.seniorityPercent = bracket == 0 ? 0 : kSeniorityPercents[bracket - 1];
+                in.seniorityPercent = Scale::september2008().seniorityPercent(bracket);
                 // As the bracket option writes it.
                 in.porcantig.assign(std::to_string(in.seniorityPercent)).append(" %");
             }

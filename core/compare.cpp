@@ -3,6 +3,7 @@
 #include "catalogue.h"
 #include "numtext.h"
 #include "run_context.h"
+#include "scale.h"
 
 #include <algorithm>
 #include <cmath>
@@ -367,7 +368,7 @@ Money amountOfCode(const Receipt &r, std::string_view code)
 void setBracket(PayInput &in, int bracket)
 {
     in.seniorityBracket = bracket;
-    in.seniorityPercent = bracket >= 1 && bracket <= 12 ? kSeniorityPercents[bracket - 1] : 0;
+    in.seniorityPercent = Scale::september2008().seniorityPercent(bracket);
     in.porcantig = std::to_string(in.seniorityPercent) + " %";
 }
 

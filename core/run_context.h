@@ -5,7 +5,7 @@
 #include "money_text.h"
 #include "numtext.h"
 #include "paycalculator.h"
-#include "rates.h"
+#include "scale.h"
 
 #include <cstdint>
 #include <limits>
@@ -75,12 +75,15 @@ const RowKind *deductionRow(Item item, bool PayInput::*&box) noexcept;
 class RunContext
 {
 public:
-    RunContext(const PayInput &input, std::string_view separator, Receipt &target)
-        : in(input), sep(separator), receipt(target), a(target.figures)
+    RunContext(const PayInput &input, const Scale &scale, const ScaleTexts &scaleTexts, std::string_view separator,
+               Receipt &target)
+        : in(input), s(scale), texts(scaleTexts), sep(separator), receipt(target), a(target.figures)
     {
     }
 
     const PayInput &in;
+    const Scale &s;
+    const ScaleTexts &texts;
     std::string_view sep;
     Receipt &receipt;
     Figures &a;

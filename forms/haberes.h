@@ -21,6 +21,7 @@ class QMenu;
 class QMessageBox;
 class QPageLayout;
 class QPagedPaintDevice;
+class QPicture;
 class QPrinter;
 
 namespace Ui
@@ -95,6 +96,7 @@ private:
     void setCarsel(const QString &text);
     void moveLabelTop(QLabel *label, int topTwips);
     bool drawPage(QPrinter &printer);
+    QPicture pageDrawing();
     bool paintPage(QPagedPaintDevice &device, int resolution);
     // The page as the form stands, as a one-page PDF document on a sheet of
     // `layout` at `dpi`; empty when it could not be drawn. `creator` names the

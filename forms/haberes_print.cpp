@@ -5,9 +5,9 @@
 #include "formutil.h"
 #include "linewidget.h"
 #include "printjob.h"
+#include "sheet.h"
 #include "ui_haberes.h"
 
-#include <QBuffer>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -15,7 +15,6 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QPicture>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -28,6 +27,8 @@
 
 namespace pagarel::forms
 {
+
+using page::PrintJob;
 
 namespace
 {
@@ -162,58 +163,29 @@ bool Haberes::drawPage(QPrinter &printer)
     return paintPage(printer, printer.resolution()) && printer.printerState() != QPrinter::Error;
 }
 
-// The one drawing of the page, for a printer and for a PDF file alike.
+// The form as it stands, as a drawing in its own pixels. Widgets rendered
+// straight onto a printer come out as one bitmap; drawn into a picture first
+// and played back, they stay lines and text.
+QPicture Haberes::pageDrawing()
+{
+    QPicture page;
+    QPainter recorder(&page);
+    render(&recorder, QPoint(), QRegion(rect()), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    recorder.end();
+    return page;
+}
+
+// The one drawing of the page, for a printer and for a PDF file alike: one
+// form pixel is 15 twips, 1440 twips an inch.
 bool Haberes::paintPage(QPagedPaintDevice &device, int resolution)
 {
-    const double twips = LineWidget::kTwipsPerPixel;
-
-    // Widgets rendered straight onto a printer come out as one bitmap; drawn
-    // into a picture first and played back, they stay lines and text.
-    QPicture page;
-    {
-        QPainter recorder(&page);
-        render(&recorder, QPoint(), QRegion(rect()), QWidget::DrawWindowBackground | QWidget::DrawChildren);
-    }
-
-    QPainter painter;
-    if (!painter.begin(&device))
-        return false;
-    // One form pixel is 15 twips, 1440 twips an inch, at the device's own resolution.
-    const double scale = resolution * twips / kTwipsPerInch;
-    // Playback already scales the picture from its resolution to the device's.
-    const double playback = double(device.logicalDpiX()) / page.logicalDpiX();
-    painter.scale(scale / playback, scale / playback);
-    painter.drawPicture(0, 0, page);
-
-    // Only the client area goes on paper, but the frame reaches below the
-    // window and the widgets' own clips replace any clip set here; so the
-    // rest of the sheet is painted over with paper white.
-    painter.resetTransform();
-    const QRect area = QTransform::fromScale(scale, scale).mapRect(QRectF(rect())).toAlignedRect();
-    const int inch = resolution; // spare, so that rounding leaves no sliver at the edges
-    const QPageLayout layout = device.pageLayout();
-    const QRect sheet = layout.fullRectPixels(resolution)
-                            .translated(-layout.paintRectPixels(resolution).topLeft())
-                            .adjusted(-inch, -inch, inch, inch);
-    for (const QRect &outside : QRegion(sheet.united(area)) - QRegion(area))
-        painter.fillRect(outside, Qt::white);
-    return painter.end();
+    return page::drawOnSheet(device, resolution, pageDrawing(), rect(), kTwipsPerInch / LineWidget::kTwipsPerPixel);
 }
 
 QByteArray Haberes::pagePdf(const QPageLayout &layout, int dpi, const QString &creator)
 {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter pdf(&buffer);
-        pdf.setResolution(dpi);
-        pdf.setTitle(QLatin1String(kDocumentTitle));
-        pdf.setCreator(creator);
-        pdf.setPageLayout(layout);
-        if (!paintPage(pdf, dpi))
-            return {};
-    }
-    return buffer.data();
+    return page::onePagePdf(pageDrawing(), rect(), kTwipsPerInch / LineWidget::kTwipsPerPixel, layout, dpi,
+                            QLatin1String(kDocumentTitle), creator);
 }
 
 QString Haberes::printOnDefaultPrinter()

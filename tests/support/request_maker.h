@@ -7,6 +7,7 @@
 
 #include "catalogue.h"
 #include "compare.h"
+#include "scale.h"
 
 #include <random>
 #include <string>
@@ -19,7 +20,7 @@ namespace pagarel::test
 inline void applyBracket(PayInput &in, int bracket)
 {
     in.seniorityBracket = bracket;
-    in.seniorityPercent = bracket ? kSeniorityPercents[bracket - 1] : 0;
+    in.seniorityPercent = Scale::september2008().seniorityPercent(bracket);
     in.porcantig = std::to_string(in.seniorityPercent) + " %";
 }
 

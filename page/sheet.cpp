@@ -1,0 +1,59 @@
+#include "sheet.h"
+
+#include <QBuffer>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPicture>
+#include <QRegion>
+#include <QTransform>
+
+namespace pagarel::page
+{
+
+bool drawOnSheet(QPagedPaintDevice &device, int resolution, const QPicture &drawing, const QRect &area,
+                 double pixelsPerInch)
+{
+    QPainter painter;
+    if (!painter.begin(&device))
+        return false;
+    // The form's pixels at the device's own resolution.
+    const double scale = resolution / pixelsPerInch;
+    // Playback already scales the picture from its resolution to the device's.
+    const double playback = double(device.logicalDpiX()) / drawing.logicalDpiX();
+    painter.scale(scale / playback, scale / playback);
+    painter.drawPicture(0, 0, drawing);
+
+    // Only the area goes on paper, but a drawing may reach beyond it (the
+    // receipt's frame reaches below the window) and its own clips replace
+    // any clip set here; so the rest of the sheet is painted over with white.
+    painter.resetTransform();
+    const QRect onSheet = QTransform::fromScale(scale, scale).mapRect(QRectF(area)).toAlignedRect();
+    const int inch = resolution; // spare, so that rounding leaves no sliver at the edges
+    const QPageLayout layout = device.pageLayout();
+    const QRect sheet = layout.fullRectPixels(resolution)
+                            .translated(-layout.paintRectPixels(resolution).topLeft())
+                            .adjusted(-inch, -inch, inch, inch);
+    for (const QRect &outside : QRegion(sheet.united(onSheet)) - QRegion(onSheet))
+        painter.fillRect(outside, Qt::white);
+    return painter.end();
+}
+
+QByteArray onePagePdf(const QPicture &drawing, const QRect &area, double pixelsPerInch, const QPageLayout &layout,
+                      int dpi, const QString &title, const QString &creator)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter pdf(&buffer);
+        pdf.setResolution(dpi);
+        pdf.setTitle(title);
+        pdf.setCreator(creator);
+        pdf.setPageLayout(layout);
+        if (!drawOnSheet(pdf, dpi, drawing, area, pixelsPerInch))
+            return {};
+    }
+    return buffer.data();
+}
+
+} // namespace pagarel::page
