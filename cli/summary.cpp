@@ -99,7 +99,7 @@ void Summary::addMalformed(std::size_t line)
 
 std::string Summary::csv() const
 {
-    std::string out = "linea,docente,estado,lineas_que_difieren,diferencia_neta\n";
+    std::string out = "línea,docente,estado,líneas que difieren,diferencia neta\n";
     for (const Row &r : rows_) {
         out += std::to_string(r.line);
         out += ',';

@@ -24,7 +24,7 @@ public:
     void addRefused(std::size_t line, std::string_view docente);
     void addMalformed(std::size_t line);
 
-    // "línea,docente,estado,lineas_que_difieren,diferencia_neta" and a row per line.
+    // "línea,docente,estado,líneas que difieren,diferencia neta" and a row per line.
     std::string csv() const;
     // "12 solicitudes: 7 coinciden, 3 difieren, 1 sin recibo real, 1 rechazada, 0 mal formadas".
     std::string countLine() const;

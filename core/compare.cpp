@@ -417,7 +417,7 @@ public:
 
     struct Tried {
         Cause cause;
-        std::vector<ComparedLine> lines;
+        std::vector<bool> fixes; // by the base comparison's lines: whether the change puts it right
         int mismatches = 0;
     };
 
@@ -425,6 +425,7 @@ public:
     // at the first change that makes the whole paper agree.
     void run(const std::vector<ComparedLine> &base)
     {
+        base_ = &base;
         Mask mask = 0;
         for (const ComparedLine &l : base) {
             if (l.state == LineState::Coincide)
@@ -527,7 +528,7 @@ private:
     {
         PayInput in = in_;
         setBracket(in, bracket);
-        auto r = runOf(calc_, in, cargo_);
+        auto r = trial(in, cargo_);
         if (!r)
             return false;
         return record(Knob::Bracket, in, cargo_, *r, bracketText(bracket, r->figures.seniorityPercent),
@@ -538,7 +539,7 @@ private:
     {
         PayInput in = in_;
         in.zona = zona;
-        auto r = runOf(calc_, in, cargo_);
+        auto r = trial(in, cargo_);
         if (!r)
             return false;
         return record(Knob::Zone, in, cargo_, *r, zoneText(zona, r->figures.zonePercent),
@@ -560,7 +561,7 @@ private:
         if (rec.code == cargo_.codeText)
             return false;
         const SelectedCargo cargo = selectionAfterTyping(std::string(rec.code));
-        auto r = runOf(calc_, in_, cargo);
+        auto r = trial(in_, cargo);
         if (!r)
             return false;
         return record(Knob::Position, in_, cargo, *r, positionText(rec.code, rec.name),
@@ -569,7 +570,7 @@ private:
 
     bool tryChange(Knob knob, const PayInput &in, const SelectedCargo &cargo, std::string value, std::string was)
     {
-        auto r = runOf(calc_, in, cargo);
+        auto r = trial(in, cargo);
         if (!r)
             return false;
         return record(knob, in, cargo, *r, std::move(value), std::move(was));
@@ -600,7 +601,7 @@ private:
         PayInput in = withBox(k);
         SelectedCargo cargo = cargo_;
         textOf(*k.field, in, cargo) = formatDouble(value, sep_);
-        auto r = runOf(calc_, in, cargo);
+        auto r = trial(in, cargo);
         if (!r)
             return std::nullopt;
         return amountOfCode(*r, code);
@@ -651,7 +652,7 @@ private:
         SelectedCargo c = cargo_;
         const std::string text = formatDouble(v, sep_);
         textOf(*k.field, in, c) = text;
-        auto r = runOf(calc_, in, c);
+        auto r = trial(in, c);
         if (!r)
             return false;
         std::string value(fieldLabel(*k.field));
@@ -718,13 +719,53 @@ private:
         t.cause.cargo = cargo;
         t.cause.value = std::move(value);
         t.cause.was = std::move(was);
-        t.lines = matchLines(r, real_);
-        t.mismatches = mismatches(t.lines);
+        const std::vector<ComparedLine> lines = matchLines(r, real_);
+        t.mismatches = mismatches(lines);
         t.cause.wholePaper = t.mismatches == 0;
+        bool useful = !breaksAgreement(lines);
+        bool fixesAny = false;
+        for (const ComparedLine &l : *base_) {
+            const bool fixes = l.state != LineState::Coincide && fixedIn(l, lines);
+            t.fixes.push_back(fixes);
+            fixesAny = fixesAny || fixes;
+        }
+        useful = useful && fixesAny;
         const bool done = t.cause.wholePaper;
-        tried_.push_back(std::move(t));
+        if (useful) // a change that puts no line right explains nothing
+            tried_.push_back(std::move(t));
         return done;
     }
+
+    // Whether a change puts wrong a line that agreed: such a change explains nothing.
+    bool breaksAgreement(const std::vector<ComparedLine> &lines) const
+    {
+        for (const ComparedLine &l : lines) {
+            if (l.state == LineState::Coincide)
+                continue;
+            const bool wrongBefore = std::any_of(base_->begin(), base_->end(), [&](const ComparedLine &b) {
+                return b.state != LineState::Coincide &&
+                       (l.paper >= 0 ? b.paper == l.paper : b.state == LineState::Falta && b.code == l.code);
+            });
+            if (!wrongBefore)
+                return true;
+        }
+        return false;
+    }
+
+    // A pay run with one input changed, within the search's budget.
+    std::optional<Receipt> trial(const PayInput &in, const SelectedCargo &cargo)
+    {
+        if (runs_ >= kMaxRuns)
+            return std::nullopt;
+        ++runs_;
+        return runOf(calc_, in, cargo);
+    }
+
+    // Enough for every input of a whole receipt that disagrees everywhere;
+    // a paper made up to keep the search busy stops here.
+    static constexpr int kMaxRuns = 4000;
+    int runs_ = 0;
+    const std::vector<ComparedLine> *base_ = nullptr;
 
     const PayCalculator &calc_;
     const PayInput &in_;
@@ -802,11 +843,6 @@ std::string whyNotPaid(Item item, const Receipt &r, const PayInput &in, std::str
     if (const KnobInfo *box = boxOf(item))
         return s + " no se descuenta: la casilla " + std::string(box->caption) + " está desmarcada";
     return s + " no se paga en este recibo";
-}
-
-std::string signedMoney(Money m, std::string_view sep)
-{
-    return moneyText(m, sep);
 }
 
 // The amount of paper lines of one column, and whether every line could be placed.
@@ -895,7 +931,7 @@ void compareTotals(Comparison &c, const Receipt &r, const RealReceipt &real, std
                                (t == 2 && (near(lines.plus(pe.unknown)) || near(lines.minus(pd.unknown))));
         std::string s(names[t]);
         s += ": difiere en ";
-        s += signedMoney(out.difference.value_or(Money()), sep);
+        s += moneyText(out.difference.value_or(Money()), sep);
         if (fromLines) {
             s += "; es solo la suma de las diferencias de las líneas";
             std::string list;
@@ -964,14 +1000,15 @@ Comparison compareWithReal(const PayCalculator &calculator, const PayInput &inpu
             if (t.cause.wholePaper && !whole)
                 whole = &t;
 
-        for (ComparedLine &l : c.lines) {
+        for (std::size_t index = 0; index < c.lines.size(); ++index) {
+            ComparedLine &l = c.lines[index];
             if (l.state == LineState::Coincide)
                 continue;
             // The change that puts this line right and leaves fewest others wrong.
             const Search::Tried *best = whole;
             if (!best)
                 for (const auto &t : tried)
-                    if (fixedIn(l, t.lines) && (!best || t.mismatches < best->mismatches))
+                    if (t.fixes[index] && (!best || t.mismatches < best->mismatches))
                         best = &t;
 
             std::string s;
@@ -987,11 +1024,17 @@ Comparison compareWithReal(const PayCalculator &calculator, const PayInput &inpu
                     s += "; ";
             } else if (l.state == LineState::Falta) {
                 s = l.code + ": Pagarel lo calcula (" + moneyText(*l.calculated, sep) + ") y el recibo real no lo trae";
+                if (*l.calculated == Money())
+                    s += " (un recibo puede no imprimir una línea en cero)";
                 if (best)
                     s += "; ";
             } else if (!best) {
-                s = l.code + ": difiere en " + signedMoney(*l.difference, sep) +
-                    " y ninguna entrada sola lo explica; Pagarel calcula " + explainRow(receipt, l.row);
+                // Within a centavo and a half: what a paper that rounds a base first would print.
+                const std::int64_t off = l.difference->raw();
+                const bool centavo = off >= -150 && off <= 150;
+                s = l.code + ": difiere en " + moneyText(*l.difference, sep) + " y ninguna entrada sola lo explica" +
+                    (centavo ? " (es un centavo: el recibo real redondea distinto)" : "") + "; Pagarel calcula " +
+                    explainRow(receipt, l.row);
             }
             if (best) {
                 if (l.state == LineState::Difiere || l.state == LineState::NoCalculado || l.state == LineState::Falta) {

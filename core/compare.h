@@ -7,6 +7,7 @@
 #include "explain.h"
 #include "paycalculator.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>

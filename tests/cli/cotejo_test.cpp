@@ -206,6 +206,16 @@ void CotejoTest::states_data()
                          [](PayInput &in) { in.cantkm = "100"; });
     add("km", km, paperOf(with(km, "cantkm", "150", [](PayInput &in) { in.cantkm = "150"; })), "029", "difiere",
         "029: el recibo real corresponde a Cantidad de km semanales 150, no a 100");
+    const Case kids = with(with(t, "hijos", true, [](PayInput &in) { in.hijos = true; }), "cantidadhijos", "1",
+                           [](PayInput &in) { in.cantidadhijos = "1"; });
+    add("children", kids, paperOf(with(kids, "cantidadhijos", "3", [](PayInput &in) { in.cantidadhijos = "3"; })),
+        "1001", "difiere", "1001: el recibo real corresponde a Cantidad de hijos 3, no a 1");
+    const Case absent = with(t, "dinasist", "1", [](PayInput &in) { in.dinasist = "1"; });
+    add("days", absent, paperOf(with(absent, "dinasist", "3", [](PayInput &in) { in.dinasist = "3"; })), "440",
+        "difiere", "440: el recibo real corresponde a Días de inasistencias justificadas 3, no a 1");
+    add("spouse", t, paperOf(with(t, "conyuge", true, [](PayInput &in) { in.conyuge = true; })), "1010", "no_calculado",
+        "1010 no se paga: la casilla Conyuge está desmarcada; el recibo real corresponde a la casilla "
+        "Conyuge marcada");
     add("deduction box", t, paperOf(with(t, "VELDOR", true, [](PayInput &in) { in.VELDOR = true; })), "332",
         "no_calculado",
         "332 no se descuenta: la casilla VELDOR está desmarcada; el recibo real corresponde a la casilla VELDOR "
@@ -466,7 +476,7 @@ void CotejoTest::summaryFile()
     const QString csv = QString::fromUtf8(f.readAll());
     const QStringList rows = csv.split(QLatin1Char('\n'));
     QCOMPARE(rows.size(), 7);
-    QCOMPARE(rows[0], QStringLiteral("linea,docente,estado,lineas_que_difieren,diferencia_neta"));
+    QCOMPARE(rows[0], QStringLiteral("línea,docente,estado,líneas que difieren,diferencia neta"));
     QCOMPARE(rows[1], QStringLiteral("1,\"Pérez, Ana\",coincide,,0"));
     // A name a spreadsheet would take for a formula is kept as text; the net
     // difference is the real net pay less Pagarel's.

@@ -149,6 +149,8 @@ INSTANTIATE_TEST_SUITE_P(
         // 010 is 177,28875 before the ten-thousandth: printed 177,29.
         StateCase{"exact_half_seniority", typical, [](RealReceipt &p) { setAmount(p, "010", "177,29"); }, "010", 0, LineState::Coincide, ""},
         StateCase{"seniority_off_by_one", typical, [](RealReceipt &p) { setAmount(p, "010", "177,30"); }, "010", 0, LineState::Difiere, "ninguna entrada sola lo explica"},
+        StateCase{"seniority_off_by_a_centavo", typical, [](RealReceipt &p) { setAmount(p, "010", "177,30"); }, "010", 0, LineState::Difiere, "010: difiere en $ 0,0113 y ninguna entrada sola lo explica (es un centavo: el recibo real redondea distinto); Pagarel calcula"},
+        StateCase{"seniority_off_by_a_peso", typical, [](RealReceipt &p) { setAmount(p, "010", "178,29"); }, "010", 0, LineState::Difiere, "010: difiere en $ 1,0013 y ninguna entrada sola lo explica; Pagarel calcula 15 % de"},
         // A negative half: -0,25 hours of 113 pay -1,665.
         StateCase{"negative_half_down", [] { return hours113("-0,25"); }, [](RealReceipt &p) { setAmount(p, "113", "-1,67"); }, "113", 0, LineState::Coincide, ""},
         StateCase{"negative_half_up", [] { return hours113("-0,25"); }, [](RealReceipt &p) { setAmount(p, "113", "-1,66"); }, "113", 0, LineState::Coincide, ""},
@@ -164,6 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
         StateCase{"not_paid_zone", [] { Inputs r = typical(); r.input.zona = 0; return r; }, [](RealReceipt &p) { p.lines.push_back({"078", m("1")}); }, "078", 0, LineState::NoCalculado, "078 no se paga: la zona es Común (0 %)"},
         StateCase{"not_paid_box", typical, [](RealReceipt &p) { p.lines.push_back({"512", m("1")}); }, "512", 0, LineState::NoCalculado, "512 no se descuenta: la casilla Caja compensadora está desmarcada"},
         StateCase{"not_paid_minimum_hours", [] { return hours113("0"); }, [](RealReceipt &p) { p.lines.push_back({"172", m("1")}); }, "172", 0, LineState::NoCalculado, "172 no se paga en un recibo por horas"},
+        StateCase{"missing_zero_line", [] { return hours113("0"); }, [](RealReceipt &p) { drop(p, "113"); }, "113", 0, LineState::Falta, "113: Pagarel lo calcula ($ 0) y el recibo real no lo trae (un recibo puede no imprimir una línea en cero)"},
         StateCase{"missing_on_paper", typical, [](RealReceipt &p) { drop(p, "113"); }, "113", 0, LineState::Falta, "113: Pagarel lo calcula ($ 100)"}
     ),
     [](const testing::TestParamInfo<StateCase> &i) { return std::string(i.param.name); });
@@ -372,6 +375,48 @@ TEST(Compare, OrderFollowsTheReceiptWithPaperOnlyCodesInPlace)
     const std::vector<std::string> expected = {"001", "002", "016", "010", "078", "006", "014",
                                                "084", "113", "188", "505", "502", "999"};
     EXPECT_EQ(codes, expected);
+}
+
+// Two inputs changed: no single change explains the paper, but each line
+// gets the one that puts it right without putting another wrong.
+TEST(Compare, TwoChangesEachLineItsOwnCause)
+{
+    Inputs ours = typical();
+    ours.input.transporte = true;
+    ours.input.cantkm = "100";
+    Inputs theirs = ours;
+    setBracket(theirs.input, 4);
+    theirs.input.cantkm = "120";
+    const Comparison cmp = compare(ours, paperOf(receiptOf(theirs.input, theirs.cargo)));
+    std::map<std::string, std::string> causes;
+    for (const ComparedLine &l : cmp.lines)
+        if (l.state != LineState::Coincide)
+            causes[l.code] = l.cause;
+    const std::map<std::string, std::string> expected = {
+        {"010", "010: el recibo real corresponde a Entre 5 y 7 años (30 %), no a Entre 2 y 5 años (15 %)"},
+        {"188", "188: el recibo real corresponde a Entre 5 y 7 años (30 %), no a Entre 2 y 5 años (15 %)"},
+        {"505", "505: el recibo real corresponde a Entre 5 y 7 años (30 %), no a Entre 2 y 5 años (15 %)"},
+        {"502", "502: el recibo real corresponde a Entre 5 y 7 años (30 %), no a Entre 2 y 5 años (15 %)"},
+        {"029", "029: el recibo real corresponde a Cantidad de km semanales 120, no a 100"},
+    };
+    EXPECT_EQ(causes, expected);
+}
+
+// A change that puts one line right and another wrong is no cause.
+TEST(Compare, NoCauseThatBreaksAnAgreeingLine)
+{
+    Inputs run = typical();
+    RealReceipt paper = paperOf(receiptOf(run.input, run.cargo));
+    Inputs other = run;
+    other.cargo = customPoints("1600", "101", "0", "0", "150");
+    const RealReceipt moved = paperOf(receiptOf(other.input, other.cargo));
+    paper.lines[3] = moved.lines[3]; // 010 as 1600 points would pay it, 001 as 1500 do
+    const Comparison cmp = compare(run, paper);
+    const ComparedLine *l = lineOf(cmp, "010");
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(stateName(l->state), "difiere");
+    EXPECT_FALSE(l->explainedBy.has_value()) << l->cause;
+    EXPECT_NE(l->cause.find("ninguna entrada sola lo explica"), std::string::npos) << l->cause;
 }
 
 TEST(Compare, AnEmptyPaperMissesEveryLine)
