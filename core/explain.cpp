@@ -326,4 +326,14 @@ std::string explainTotal(const Receipt &r, Total total)
     return t.result(total == Total::Earnings ? r.totalEarnings : r.totalDeductions, std::nan(""));
 }
 
+std::string_view seniorityBracketName(int bracket) noexcept
+{
+    return bracket >= 0 && bracket <= 12 ? kBracketNames[bracket] : std::string_view();
+}
+
+std::string_view zoneName(int zona) noexcept
+{
+    return zona >= 0 && zona < 5 ? kZoneNames[zona] : std::string_view("sin zona elegida");
+}
+
 } // namespace pagarel

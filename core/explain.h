@@ -5,6 +5,7 @@
 #include "receipt.h"
 
 #include <string>
+#include <string_view>
 
 namespace pagarel
 {
@@ -19,5 +20,10 @@ enum class Total { Earnings, Deductions, Net };
 
 // The sum behind "Total Haberes", "Total descuentos" or "Liquido a pagar".
 std::string explainTotal(const Receipt &receipt, Total total);
+
+// The form's name for a seniority bracket (0: none chosen) and for a zone
+// (-1: none chosen).
+std::string_view seniorityBracketName(int bracket) noexcept;
+std::string_view zoneName(int zona) noexcept;
 
 } // namespace pagarel
