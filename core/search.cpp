@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <limits>
 #include <map>
 #include <tuple>
 
@@ -59,8 +60,63 @@ std::int64_t absRaw(Money m)
     return m.raw() < 0 ? -m.raw() : m.raw();
 }
 
-// The paper's lines against one run. With a code filter only those codes count
-// and the totals do not.
+// The one comparison of a run with the paper: the k-th row of a code against
+// the k-th line of that code, then the paper's lines no row took, then the
+// printed totals (when `only` is empty). visit(code, computed, printed) sees
+// each pair; either side may be missing. Allocates nothing.
+template <class Visit>
+void pairLines(const Receipt &r, const PaperReceipt &paper, std::initializer_list<std::string_view> only, Visit visit)
+{
+    const auto counts = [&](std::string_view code) {
+        return only.size() == 0 || std::find(only.begin(), only.end(), code) != only.end();
+    };
+    std::array<bool, 64> used{}; // a receipt prints at most 26 lines; the rest count as unpaired
+    const std::size_t n = std::min<std::size_t>(paper.lines.size(), used.size());
+    for (int i = 0; i < r.rowIndex; ++i) {
+        const ReceiptRow &row = r.rows[static_cast<std::size_t>(i)];
+        if (!counts(row.code))
+            continue;
+        std::size_t k = 0;
+        while (k < n && (used[k] || paper.lines[k].code != row.code))
+            ++k;
+        if (k == n) {
+            visit(row.code, std::optional<Money>(row.amount), std::optional<Money>());
+            continue;
+        }
+        used[k] = true;
+        visit(row.code, std::optional<Money>(row.amount), std::optional<Money>(paper.lines[k].amount));
+    }
+    for (std::size_t k = 0; k < paper.lines.size(); ++k)
+        if ((k >= n || !used[k]) && counts(paper.lines[k].code))
+            visit(std::string_view(paper.lines[k].code), std::optional<Money>(),
+                  std::optional<Money>(paper.lines[k].amount));
+    if (only.size() != 0)
+        return;
+    const auto total = [&](std::string_view key, const std::optional<Money> &printed, Money computed) {
+        if (printed)
+            visit(key, std::optional<Money>(computed), printed);
+    };
+    total("thaberes", paper.thaberes, r.totalEarnings);
+    total("tdescuentos", paper.tdescuentos, r.totalDeductions);
+    total("liquido", paper.liquido, r.netPay);
+}
+
+bool isTotal(std::string_view key)
+{
+    return key == "thaberes" || key == "tdescuentos" || key == "liquido";
+}
+
+// How far one pair is off, in ten-thousandths; empty when it agrees.
+std::optional<std::int64_t> offBy(const std::optional<Money> &computed, const std::optional<Money> &printed)
+{
+    if (computed && printed && agreesToCentavo(*computed, *printed))
+        return std::nullopt;
+    const std::optional<Money> d = computed.value_or(Money()).minus(printed.value_or(Money()));
+    return d ? absRaw(*d) : std::numeric_limits<std::int64_t>::max() / 64;
+}
+
+// The paper's lines against one run, as the search ranks them. With a code
+// filter only those codes count and the totals do not.
 class Scorer
 {
 public:
@@ -78,48 +134,20 @@ public:
         }
     };
 
-    // This is the one comparison the search judges by; matchReceipt() gives its details.
     Score score(const Receipt &r, std::initializer_list<std::string_view> only = {}) const
     {
-        const auto counts = [&](std::string_view code) {
-            return only.size() == 0 || std::find(only.begin(), only.end(), code) != only.end();
-        };
         Score s;
-        std::array<bool, 64> used{};
-        const std::size_t n = std::min<std::size_t>(paper_.lines.size(), used.size());
-        for (int i = 0; i < r.rowIndex; ++i) {
-            const ReceiptRow &row = r.rows[static_cast<std::size_t>(i)];
-            if (!counts(row.code))
-                continue;
-            ++s.lines;
-            std::size_t k = 0;
-            while (k < n && (used[k] || paper_.lines[k].code != row.code))
-                ++k;
-            if (k == n) {
-                s.diff += absRaw(row.amount);
-                continue;
-            }
-            used[k] = true;
-            if (agreesToCentavo(row.amount, paper_.lines[k].amount))
-                ++s.agree;
-            else
-                s.diff += std::max<std::int64_t>(absRaw(*row.amount.minus(paper_.lines[k].amount)), 1);
-        }
-        for (std::size_t k = 0; k < n; ++k) {
-            if (used[k] || !counts(paper_.lines[k].code))
-                continue;
-            ++s.lines;
-            s.diff += std::max<std::int64_t>(absRaw(paper_.lines[k].amount), 1);
-        }
-        if (only.size() == 0) {
-            const auto total = [&](const std::optional<Money> &printed, Money computed) {
-                if (printed && !agreesToCentavo(computed, *printed))
-                    s.diff += std::max<std::int64_t>(absRaw(*computed.minus(*printed)), 1);
-            };
-            total(paper_.thaberes, r.totalEarnings);
-            total(paper_.tdescuentos, r.totalDeductions);
-            total(paper_.liquido, r.netPay);
-        }
+        pairLines(
+            r, paper_, only,
+            [&s](std::string_view code, const std::optional<Money> &computed, const std::optional<Money> &printed) {
+                const std::optional<std::int64_t> off = offBy(computed, printed);
+                // A line that differs counts, even a missing one of 0.
+                s.diff += off ? std::max<std::int64_t>(*off, 1) : 0;
+                if (isTotal(code))
+                    return;
+                ++s.lines;
+                s.agree += off ? 0 : 1;
+            });
         return s;
     }
 
@@ -846,46 +874,19 @@ Matching matchReceipt(const Receipt &computed, const PaperReceipt &paper)
 {
     Matching m;
     std::int64_t diff = 0;
-    std::vector<bool> used(paper.lines.size());
-    const auto differs = [&](std::string_view code) {
-        if (std::find(m.differing.begin(), m.differing.end(), code) == m.differing.end())
-            m.differing.emplace_back(code);
-    };
-    for (int i = 0; i < computed.rowIndex; ++i) {
-        const ReceiptRow &row = computed.rows[static_cast<std::size_t>(i)];
-        ++m.lines;
-        std::size_t k = 0;
-        while (k < paper.lines.size() && (used[k] || paper.lines[k].code != row.code))
-            ++k;
-        if (k == paper.lines.size()) {
-            diff += absRaw(row.amount);
-            differs(row.code);
-            continue;
-        }
-        used[k] = true;
-        if (agreesToCentavo(row.amount, paper.lines[k].amount)) {
-            ++m.coinciden;
-        } else {
-            diff += absRaw(*row.amount.minus(paper.lines[k].amount));
-            differs(row.code);
-        }
-    }
-    for (std::size_t k = 0; k < paper.lines.size(); ++k) {
-        if (used[k])
-            continue;
-        ++m.lines;
-        diff += absRaw(paper.lines[k].amount);
-        differs(paper.lines[k].code);
-    }
-    const auto total = [&](const std::optional<Money> &printed, Money value, std::string_view key) {
-        if (printed && !agreesToCentavo(value, *printed)) {
-            diff += absRaw(*value.minus(*printed));
-            differs(key);
-        }
-    };
-    total(paper.thaberes, computed.totalEarnings, "thaberes");
-    total(paper.tdescuentos, computed.totalDeductions, "tdescuentos");
-    total(paper.liquido, computed.netPay, "liquido");
+    pairLines(computed, paper, {},
+              [&](std::string_view code, const std::optional<Money> &value, const std::optional<Money> &printed) {
+                  const std::optional<std::int64_t> off = offBy(value, printed);
+                  if (!isTotal(code)) {
+                      ++m.lines;
+                      m.coinciden += off ? 0 : 1;
+                  }
+                  if (!off)
+                      return;
+                  diff += *off;
+                  if (std::find(m.differing.begin(), m.differing.end(), code) == m.differing.end())
+                      m.differing.emplace_back(code);
+              });
     m.difference = Money::fromRaw(diff);
     return m;
 }
