@@ -359,7 +359,7 @@ public:
     {
     }
 
-    SearchResult run(int maxCandidates);
+    SearchResult run(int maxCandidates, const std::atomic_bool *stop);
 
 private:
     const Receipt *runOf(const PayInput &in, const SelectedCargo &cargo)
@@ -815,12 +815,14 @@ std::string Search::positionText(const SelectedCargo &c, const Option *o) const
     return t;
 }
 
-SearchResult Search::run(int maxCandidates)
+SearchResult Search::run(int maxCandidates, const std::atomic_bool *stop)
 {
+    const auto stopped = [stop] { return stop && stop->load(std::memory_order_relaxed); };
     base_ = entered_;
     settleFromPaper(base_);
-    addOptions();
-    for (std::size_t i = 0; i < options_.size(); ++i)
+    if (!stopped())
+        addOptions();
+    for (std::size_t i = 0; i < options_.size() && !stopped(); ++i)
         tryOption(i);
 
     std::vector<const Trial *> order;
@@ -839,7 +841,8 @@ SearchResult Search::run(int maxCandidates)
 
     SearchResult result;
     result.found = any;
-    if (!any)
+    result.cancelled = stopped();
+    if (!any && !result.cancelled)
         result.message = std::string(kNotFound);
     std::vector<std::vector<std::string>> shown;
     for (const Trial *t : order) {
@@ -892,10 +895,10 @@ Matching matchReceipt(const Receipt &computed, const PaperReceipt &paper)
 }
 
 SearchResult searchInputs(const PayCalculator &calculator, const PayInput &entered, const SelectedCargo &cargo,
-                          const PaperReceipt &paper, int maxCandidates)
+                          const PaperReceipt &paper, int maxCandidates, const std::atomic_bool *stop)
 {
     Search s(calculator, entered, cargo, paper);
-    return s.run(maxCandidates);
+    return s.run(maxCandidates, stop);
 }
 
 NaiveOutcome naiveSearch(const PayCalculator &calculator, const PayInput &entered, const SelectedCargo &cargo,

@@ -6,6 +6,7 @@
 #include "money.h"
 #include "paycalculator.h"
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -93,14 +94,16 @@ struct SearchResult {
     // Up to the requested number, best first: those that reproduce every line
     // by fewest changes; when none does, the closest.
     std::vector<SearchCandidate> candidates;
-    bool found = false;  // the first candidate reproduces the paper
-    std::string message; // "No encontré datos que den este recibo" when not found
+    bool found = false;     // the first candidate reproduces the paper
+    bool cancelled = false; // stopped before the end: the candidates are those found so far
+    std::string message;    // "No encontré datos que den este recibo" when not found
 };
 
 // The search. The calculator's decimal separator writes every number it
-// types into the candidates' texts.
+// types into the candidates' texts. A caller on another thread may set stop
+// to end it early.
 SearchResult searchInputs(const PayCalculator &calculator, const PayInput &entered, const SelectedCargo &cargo,
-                          const PaperReceipt &paper, int maxCandidates = 5);
+                          const PaperReceipt &paper, int maxCandidates = 5, const std::atomic_bool *stop = nullptr);
 
 // Every input searched by trying each value in turn and running the pay run,
 // without pruning: the yardstick the search is measured against. Returns how

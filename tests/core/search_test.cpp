@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <random>
 #include <string>
@@ -392,6 +393,25 @@ TEST(Search, AHalfCentavoOnThePaperAgreesEitherWay)
         ASSERT_TRUE(res.found) << centavos;
         EXPECT_TRUE(res.candidates.front().changes.empty());
     }
+}
+
+TEST(Search, AStopAlreadyAskedEndsAtOnceWithWhatItHas)
+{
+    const PayInput entered = typicalInput();
+    const SelectedCargo cargo = position("734");
+    PayInput office = entered;
+    setBracket(office, 4);
+    const PaperReceipt paper = paperOf(receiptOf(office, cargo));
+    std::atomic_bool stop{true};
+    const SearchResult res = searchInputs(PayCalculator(","), entered, cargo, paper, 5, &stop);
+    EXPECT_TRUE(res.cancelled);
+    EXPECT_FALSE(res.found);
+    EXPECT_TRUE(res.message.empty()); // not "nothing found": the search did not finish
+    EXPECT_TRUE(res.candidates.empty());
+    stop = false;
+    const SearchResult whole = searchInputs(PayCalculator(","), entered, cargo, paper, 5, &stop);
+    EXPECT_FALSE(whole.cancelled);
+    EXPECT_TRUE(whole.found);
 }
 
 // --- generated cases ---
