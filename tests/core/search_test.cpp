@@ -432,7 +432,23 @@ public:
     std::string hours(const char *sep)
     {
         const int h = pick(0, 44);
-        return coin(20) ? std::to_string(h) + sep + "5" : std::to_string(h);
+        switch (pick(0, 9)) {
+        case 0:
+            return std::to_string(h) + sep + "5";
+        case 1:
+            return std::to_string(h) + sep + (coin() ? "25" : "75");
+        default:
+            return std::to_string(h);
+        }
+    }
+
+    void hoursCategory(PayInput &in, const char *sep)
+    {
+        in.category = coin() ? Category::HsMedio : Category::HsSuperior;
+        (in.category == Category::HsMedio ? in.numerohorasmed : in.numerohorassup) = hours(sep);
+        in.numhorascod06 = hours(sep);
+        in.numhorasincen = coin(80) ? hours(sep) : "0";
+        in.numhorascod113 = hours(sep);
     }
 
     SelectedCargo anyPosition()
@@ -450,11 +466,7 @@ public:
             in.category = Category::Cargo;
             g.cargo = anyPosition();
         } else {
-            in.category = kind <= 8 ? Category::HsMedio : Category::HsSuperior;
-            (in.category == Category::HsMedio ? in.numerohorasmed : in.numerohorassup) = hours(sep);
-            in.numhorascod06 = hours(sep);
-            in.numhorasincen = coin(80) ? hours(sep) : "0";
-            in.numhorascod113 = hours(sep);
+            hoursCategory(in, sep);
         }
         setBracket(in, pick(0, 12));
         in.zona = pick(-1, 4);
@@ -479,10 +491,20 @@ public:
         in.cantkm = in.transporte ? std::to_string(coin(50) ? pick(290, 320) : pick(0, 600)) : "0";
     }
 
-    // One discrete input changed; returns false when the change was a no-op.
-    void change(Generated &g, const char *sep)
+    // One input changed; returns how many of the form's inputs that may take
+    // to name (a new category brings its position or its hour fields).
+    int change(Generated &g, const char *sep)
     {
         PayInput &in = g.input;
+        if (coin(5)) {
+            if (in.category == Category::Cargo) {
+                hoursCategory(in, sep);
+                return 5;
+            }
+            in.category = Category::Cargo;
+            g.cargo = anyPosition();
+            return 2;
+        }
         switch (pick(0, 11)) {
         case 0:
             if (in.category == Category::Cargo) {
@@ -540,6 +562,7 @@ public:
                 in.zona = pick(-1, 4);
             break;
         }
+        return 1;
     }
 
 private:
@@ -556,9 +579,10 @@ TEST(SearchProperty, ThousandsOfOfficesWithOneToThreeInputsChanged)
         for (int i = 0; i < 1500; ++i) {
             const Generated entered = gen.request(sep);
             Generated office = entered;
-            const int k = gen.pick(1, 3);
-            for (int j = 0; j < k; ++j)
-                gen.change(office, sep);
+            const int changes = gen.pick(1, 3);
+            int k = 0;
+            for (int j = 0; j < changes; ++j)
+                k += gen.change(office, sep);
             const PayOutcome out = calc.run(office.input, office.cargo);
             const auto *r = std::get_if<Receipt>(&out);
             if (!r)
