@@ -55,9 +55,25 @@ namespace
 
 constexpr std::string_view kNotFound = "No encontré datos que den este recibo";
 
+// Differences are summed without overflow: a hostile paper may print amounts
+// near the limits of Money.
+constexpr std::int64_t kFarOff = std::numeric_limits<std::int64_t>::max() / 4;
+
 std::int64_t absRaw(Money m)
 {
-    return m.raw() < 0 ? -m.raw() : m.raw();
+    return m.raw() < 0 ? (m.raw() == std::numeric_limits<std::int64_t>::min() ? kFarOff : -m.raw()) : m.raw();
+}
+
+void addCapped(std::int64_t &total, std::int64_t add)
+{
+    total = add > kFarOff - total ? kFarOff : total + add;
+}
+
+// |a - b|, or kFarOff when it does not fit.
+std::int64_t distance(Money a, Money b)
+{
+    const std::optional<Money> d = a.minus(b);
+    return d ? std::min(absRaw(*d), kFarOff) : kFarOff;
 }
 
 // The one comparison of a run with the paper: the k-th row of a code against
@@ -111,8 +127,7 @@ std::optional<std::int64_t> offBy(const std::optional<Money> &computed, const st
 {
     if (computed && printed && agreesToCentavo(*computed, *printed))
         return std::nullopt;
-    const std::optional<Money> d = computed.value_or(Money()).minus(printed.value_or(Money()));
-    return d ? absRaw(*d) : std::numeric_limits<std::int64_t>::max() / 64;
+    return distance(computed.value_or(Money()), printed.value_or(Money()));
 }
 
 // The paper's lines against one run, as the search ranks them. With a code
@@ -142,7 +157,7 @@ public:
             [&s](std::string_view code, const std::optional<Money> &computed, const std::optional<Money> &printed) {
                 const std::optional<std::int64_t> off = offBy(computed, printed);
                 // A line that differs counts, even a missing one of 0.
-                s.diff += off ? std::max<std::int64_t>(*off, 1) : 0;
+                addCapped(s.diff, off ? std::max<std::int64_t>(*off, 1) : 0);
                 if (isTotal(code))
                     return;
                 ++s.lines;
@@ -253,7 +268,7 @@ std::string solveText(const RowOfText &f, std::optional<Money> target, const std
             return false;
         if (agreesToCentavo(*a, *target))
             return true;
-        const std::int64_t d = absRaw(*a->minus(*target));
+        const std::int64_t d = distance(*a, *target);
         if (bestDiff < 0 || d < bestDiff) {
             bestDiff = d;
             best = t;
@@ -647,8 +662,9 @@ void Search::tryOption(std::size_t index)
                     const int rate = r->figures.childRate;
                     if (rate > 0) {
                         const std::int64_t per = std::int64_t{rate} * Money::kScale;
-                        std::int64_t n = (paid.raw() + per / 2) / per;
-                        n = std::clamp<std::int64_t>(n, 0, 255);
+                        const std::int64_t n = paid.raw() <= 0           ? 0
+                                               : paid.raw() >= 256 * per ? 255
+                                                                         : (paid.raw() + per / 2) / per;
                         if (n != r->figures.childCount)
                             t.cantidadhijos = std::to_string(n);
                     }
@@ -886,7 +902,7 @@ Matching matchReceipt(const Receipt &computed, const PaperReceipt &paper)
                   }
                   if (!off)
                       return;
-                  diff += *off;
+                  addCapped(diff, *off);
                   if (std::find(m.differing.begin(), m.differing.end(), code) == m.differing.end())
                       m.differing.emplace_back(code);
               });

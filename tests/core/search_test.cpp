@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -392,6 +393,44 @@ TEST(Search, AHalfCentavoOnThePaperAgreesEitherWay)
         const SearchResult res = searchInputs(PayCalculator(","), entered, cargo, paper);
         ASSERT_TRUE(res.found) << centavos;
         EXPECT_TRUE(res.candidates.front().changes.empty());
+    }
+}
+
+// A paper is typed by hand: amounts at Money's limits, negative ones, empty
+// and long codes, far more lines than a receipt has.
+TEST(Search, AHostilePaperGivesTheClosestAndNothingElse)
+{
+    const PayInput entered = typicalInput();
+    const SelectedCargo cargo = position("734");
+    const std::int64_t big = std::numeric_limits<std::int64_t>::max();
+    const std::vector<std::vector<PaperLine>> papers = {
+        {{"001", Money::fromRaw(big)},
+         {"1001", Money::fromRaw(big)},
+         {"029", Money::fromRaw(big)},
+         {"440", Money::fromRaw(-big - 1)},
+         {"1002", Money::fromRaw(-big - 1)}},
+        {{"", Money::whole(1)},
+         {std::string(300, '9'), Money::whole(-5)},
+         {"052", Money::fromRaw(big)},
+         {"052", Money::fromRaw(-big)},
+         {"052", Money::whole(0)}},
+        std::vector<PaperLine>(200, PaperLine{"001", Money::whole(1012)}),
+        {},
+    };
+    for (const auto &lines : papers) {
+        PaperReceipt paper;
+        paper.lines = lines;
+        paper.thaberes = Money::fromRaw(big);
+        paper.liquido = Money::fromRaw(-big - 1);
+        const SearchResult res = searchInputs(PayCalculator(","), entered, cargo, paper);
+        EXPECT_FALSE(res.found);
+        EXPECT_EQ(res.message, "No encontré datos que den este recibo");
+        ASSERT_FALSE(res.candidates.empty());
+        EXPECT_LE(res.candidates.size(), 5u);
+        for (const SearchCandidate &c : res.candidates) {
+            EXPECT_GT(c.matching.difference.raw(), 0);
+            EXPECT_FALSE(c.matching.reproduces());
+        }
     }
 }
 
