@@ -42,7 +42,7 @@ struct FullCase {
 
         input.category = Category::Cargo;
         input.seniorityBracket = 2;
-        input.seniorityPercent = kSeniorityPercents[1];
+        input.seniorityPercent = Scale::september2008().brackets[1].percent;
         input.porcantig = "10 %";
         input.zona = 1;
         input.transporte = true;

@@ -19,7 +19,7 @@ namespace
 void setBracket(PayInput &in, int bracket)
 {
     in.seniorityBracket = bracket;
-    in.seniorityPercent = bracket ? kSeniorityPercents[bracket - 1] : 0;
+    in.seniorityPercent = Scale::september2008().seniorityPercent(bracket);
     in.porcantig = std::to_string(in.seniorityPercent) + " %";
 }
 
@@ -35,7 +35,7 @@ Money printed(Money m)
 struct Case20 {
     PayInput entered;
     SelectedCargo cargo = selectionAfterTyping("734");
-    PaperReceipt paper;
+    RealReceipt paper;
 
     explicit Case20(bool reachable = true)
     {

@@ -7,6 +7,7 @@
 #include "pdf_output.h"
 #include "stop_signals.h"
 #include "stream.h"
+#include "summary.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -81,6 +82,20 @@ int catalogue()
     return kAnswersUnwritten;
 }
 
+// The --resumen file and the count that ends standard error, once the
+// stream is answered (or stopped: the lines answered so far).
+int writeSummary(const Summary &summary, const std::string &path, const RunResult &run)
+{
+    if (run.writeError != 0)
+        return kReceipt;
+    if (const int error = writeFileAtomically(path, summary.csv())) {
+        tell("no se pudo escribir el resumen «" + path + "»: " + reasonOf(error));
+        return kPageNotWritten;
+    }
+    tell("resumen: " + summary.countLine());
+    return kReceipt;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -117,7 +132,11 @@ int main(int argc, char **argv)
     const QCommandLineOption cargos(QStringLiteral("cargos"), QStringLiteral("Lista el catálogo de cargos."));
     const QCommandLineOption explicar(QStringLiteral("explicar"),
                                       QStringLiteral("Cada renglón y cada total dice cómo se calculó."));
-    parser.addOptions({json, jsonl, cargos, explicar});
+    const QCommandLineOption resumen(
+        QStringLiteral("resumen"),
+        QStringLiteral("Con --jsonl: escribe en ARCHIVO.csv una fila por solicitud (estado del cotejo)."),
+        QStringLiteral("ARCHIVO.csv"));
+    parser.addOptions({json, jsonl, cargos, explicar, resumen});
     PdfOutput pdf(parser);
     parser.addPositionalArgument(QStringLiteral("ARCHIVO"),
                                  QStringLiteral("Solicitud a leer; - o nada: la entrada estándar."),
@@ -140,6 +159,10 @@ int main(int argc, char **argv)
         tell("uso: pagarel-cli [--json|--jsonl] [--explicar] [ARCHIVO|-] | --cargos");
         return kMalformed;
     }
+    if (parser.isSet(resumen) && (!parser.isSet(jsonl) || parser.value(resumen).isEmpty())) {
+        tell("uso: pagarel-cli --jsonl --resumen ARCHIVO.csv [--explicar] [ARCHIVO|-]");
+        return kMalformed;
+    }
     if (const int status = pdf.configure(parser, parser.isSet(jsonl), parser.isSet(cargos)))
         return status;
 
@@ -152,6 +175,9 @@ int main(int argc, char **argv)
     EnvironmentLocale system = environmentLocale();
     Pages *pages = pdf.writesPages() ? &pdf : nullptr;
     Answerer answerer(system.locale, std::move(system.problem), how, pages);
+    Summary summary;
+    if (parser.isSet(resumen))
+        answerer.setSummary(&summary);
 
     const std::string path = args.isEmpty() ? std::string() : argumentBytes(args.first());
     const bool standardInput = path.empty() || path == "-";
@@ -166,12 +192,16 @@ int main(int argc, char **argv)
     }
     pdf.setInput(fd);
 
-    const RunResult run = parser.isSet(jsonl) ? answerLines(fd, STDOUT_FILENO, answerer, pages)
-                                              : answerOne(fd, STDOUT_FILENO, STDERR_FILENO, answerer, pages);
+    // With "--pdf -" the page takes standard output and the answer goes to standard error.
+    const int out = pdf.answerFd();
+    const RunResult run = parser.isSet(jsonl) ? answerLines(fd, out, answerer, pages)
+                                              : answerOne(fd, out, STDERR_FILENO, answerer, pages);
+    const int summaryStatus =
+        parser.isSet(resumen) ? writeSummary(summary, argumentBytes(parser.value(resumen)), run) : kReceipt;
     if (run.writeError != 0) {
         pdf.finish(kAnswersUnwritten);
-        tell("no se pudieron escribir las respuestas en la salida estándar: " + reasonOf(run.writeError) +
-             (parser.isSet(jsonl) ? "; no se leyó nada más" : ""));
+        tell(std::string("no se pudieron escribir las respuestas en ") + pdf.answerStreamName() + ": " +
+             reasonOf(run.writeError) + (parser.isSet(jsonl) ? "; no se leyó nada más" : ""));
         return kAnswersUnwritten;
     }
     if (run.signal != 0) {
@@ -184,5 +214,7 @@ int main(int argc, char **argv)
              (error == EBADF && standardInput ? std::string("está cerrada") : reasonOf(error)));
         return pdf.finish(kInputUnreadable);
     }
-    return pdf.finish(run.status);
+    // A summary that is not there counts as a page that is not (a malformed line still counts first).
+    const int status = pdf.finish(run.status);
+    return status == kReceipt ? summaryStatus : status;
 }

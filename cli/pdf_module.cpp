@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -57,13 +58,45 @@ public:
     PageWrite writePage(const pagarel::Receipt &receipt, const pagarel::SelectedCargo &cargo, const std::string &path,
                         bool replace) override
     {
-        // A file that is there stays, so there is no page to draw. (The write
-        // below would refuse it too, should one appear meanwhile.)
+        // The name as the file system's bytes, whatever their encoding.
+        const QByteArray target(path.data(), qsizetype(path.size()));
+        // A file that is there stays, so there is no page to draw; neither a
+        // folder nor a special file is ever replaced. (The write below would
+        // refuse them too, should one appear meanwhile.)
+        if (const pagarel::page::FileWrite refused = pagarel::page::unreplaceable(target); !refused.written())
+            return {refused.error, refused.reason.toStdString()};
         struct stat st;
-        if (::lstat(path.c_str(), &st) == 0 && (S_ISDIR(st.st_mode) || !replace)) {
-            const int error = S_ISDIR(st.st_mode) ? EISDIR : EEXIST;
-            return {error, pagarel::forms::fileErrorReason(error, {}).toStdString()};
+        if (!replace && ::lstat(target.constData(), &st) == 0)
+            return {EEXIST, pagarel::page::fileErrorReason(EEXIST, {}).toStdString()};
+        const QByteArray page = drawPage(receipt, cargo);
+        if (page.isEmpty())
+            return {EIO, "no se pudo dibujar la página"};
+        const pagarel::page::FileWrite written = pagarel::page::writeFileAtomically(
+            target, page, replace ? pagarel::page::Replace::Yes : pagarel::page::Replace::No);
+        return {written.error, written.reason.toStdString()};
+    }
+
+    PageWrite writePageTo(const pagarel::Receipt &receipt, const pagarel::SelectedCargo &cargo, int fd) override
+    {
+        const QByteArray page = drawPage(receipt, cargo);
+        if (page.isEmpty())
+            return {EIO, "no se pudo dibujar la página"};
+        for (qsizetype at = 0; at < page.size();) {
+            const ssize_t n = ::write(fd, page.constData() + at, std::size_t(page.size() - at));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                const int error = n < 0 ? errno : EIO;
+                return {error, pagarel::page::fileErrorReason(error, {}).toStdString()};
+            }
+            at += n;
         }
+        return {};
+    }
+
+private:
+    QByteArray drawPage(const pagarel::Receipt &receipt, const pagarel::SelectedCargo &cargo)
+    {
         if (!app_->forms)
             app_->forms = std::make_unique<FormSet>();
         pagarel::forms::Haberes &form = app_->forms->haberesForm();
@@ -79,14 +112,9 @@ public:
         // No event loop runs here: hand out what the form queued (repaints of
         // its window, mostly) so that a long batch does not pile them up.
         QCoreApplication::sendPostedEvents();
-        if (page.isEmpty())
-            return {EIO, "no se pudo dibujar la página"};
-        const pagarel::forms::FileWrite written = pagarel::forms::writeFileAtomically(
-            QString::fromStdString(path), page, replace ? pagarel::forms::Replace::Yes : pagarel::forms::Replace::No);
-        return {written.error, written.reason.toStdString()};
+        return page;
     }
 
-private:
     PagesApplication *app_ = nullptr;
 };
 

@@ -14,7 +14,7 @@ namespace pagarel::cli
 {
 
 // Raised whenever the interface below changes; a module of another version is refused.
-inline constexpr int kPdfModuleVersion = 1;
+inline constexpr int kPdfModuleVersion = 2;
 
 struct PageWrite {
     int error = 0;      // errno of the failed step (EEXIST: there is a file and it stays); 0 when written
@@ -31,6 +31,8 @@ public:
     // points as the selection form would have put them on the receipt form.
     virtual PageWrite writePage(const Receipt &receipt, const SelectedCargo &cargo, const std::string &path,
                                 bool replace) = 0;
+    // The same page written to an open file (standard output for "--pdf -").
+    virtual PageWrite writePageTo(const Receipt &receipt, const SelectedCargo &cargo, int fd) = 0;
 
 protected:
     ~PdfModule() = default;

@@ -16,8 +16,10 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <limits.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace pagarel::cli
 {
@@ -26,6 +28,10 @@ namespace
 {
 
 PdfModule *loadedModule = nullptr;
+
+constexpr int kMaxJobs = 256;
+// Answers held behind a page still being made; past this the reading waits.
+constexpr std::size_t kMaxHeld = 4096;
 
 void complain(const std::string &message)
 {
@@ -159,9 +165,14 @@ PdfOutput::PdfOutput(QCommandLineParser &parser)
       replace_(QStringLiteral("sobrescribir"),
                QStringLiteral("Reemplaza los PDF que ya existan. Sin esta opción un archivo existente no se toca: "
                               "la respuesta lleva \"pdf\": null y el motivo en \"pdfError\", y el programa "
-                              "termina con el estado 3."))
+                              "termina con el estado 3.")),
+      jobs_({QStringLiteral("j"), QStringLiteral("hilos")},
+            QStringLiteral("Con --pdf-dir: cuántas páginas se hacen a la vez (de 1 a %1; si no se indica, una por "
+                           "núcleo del procesador). Las respuestas salen igual en el orden de las líneas.")
+                .arg(kMaxJobs),
+            QStringLiteral("N"))
 {
-    parser.addOptions({file_, folder_, replace_});
+    parser.addOptions({file_, folder_, replace_, jobs_});
 }
 
 int PdfOutput::configure(const QCommandLineParser &parser, bool jsonl, bool catalogue)
@@ -178,6 +189,8 @@ int PdfOutput::configure(const QCommandLineParser &parser, bool jsonl, bool cata
         problem = "--pdf-dir es para un lote: use --jsonl --pdf-dir CARPETA, o --pdf ARCHIVO.pdf para una solicitud";
     else if (replace && !file && !folder)
         problem = "--sobrescribir va con --pdf o --pdf-dir";
+    else if (parser.isSet(jobs_) && !folder)
+        problem = "--hilos va con --pdf-dir";
     else if ((file || folder) && catalogue)
         problem = "--cargos no escribe páginas";
     else if ((file && parser.value(file_).isEmpty()) || (folder && parser.value(folder_).isEmpty()))
@@ -185,6 +198,18 @@ int PdfOutput::configure(const QCommandLineParser &parser, bool jsonl, bool cata
     if (problem) {
         complain(problem);
         return 2;
+    }
+    if (parser.isSet(jobs_)) {
+        bool number = false;
+        const int n = parser.value(jobs_).toInt(&number);
+        if (!number || n < 1 || n > kMaxJobs) {
+            complain("--hilos espera un número de 1 a " + std::to_string(kMaxJobs) + ": «" +
+                     argumentBytes(parser.value(jobs_)) + "»");
+            return 2;
+        }
+        jobCount_ = n;
+    } else {
+        jobCount_ = std::min(availableCores(), kMaxJobs);
     }
     if (!file && !folder)
         return 0;
@@ -198,6 +223,19 @@ int PdfOutput::configure(const QCommandLineParser &parser, bool jsonl, bool cata
     stream_ = folder;
     if (file) {
         filePath_ = argumentBytes(parser.value(file_));
+        if (filePath_ == "-") {
+            // The page is the output; a terminal would only show its bytes.
+            if (::isatty(STDOUT_FILENO) == 1) {
+                complain("--pdf - escribe el PDF en la salida estándar, que aquí es una terminal: "
+                         "rediríjala a un archivo o a otro programa, o dé el nombre de un archivo");
+                return 2;
+            }
+            if (replace) {
+                complain("--sobrescribir no va con --pdf -: la salida estándar no reemplaza ningún archivo");
+                return 2;
+            }
+            pageToOutput_ = true;
+        }
     } else {
         folderPath_ = argumentBytes(parser.value(folder_));
         // A folder that cannot be made still leaves every line its answer, each saying why it has no page.
@@ -212,8 +250,19 @@ int PdfOutput::configure(const QCommandLineParser &parser, bool jsonl, bool cata
     return 0;
 }
 
+int PdfOutput::answerFd() const
+{
+    return pageToOutput_ ? STDERR_FILENO : STDOUT_FILENO;
+}
+
+const char *PdfOutput::answerStreamName() const
+{
+    return pageToOutput_ ? "la salida de errores" : "la salida estándar";
+}
+
 void PdfOutput::setInput(int fd)
 {
+    input_ = fd;
     // Counting the lines reads the input once more: only for a person watching.
     if (!stream_ || ::isatty(STDERR_FILENO) != 1)
         return;
@@ -225,8 +274,26 @@ void PdfOutput::addPage(const Receipt &receipt, const SelectedCargo &cargo, OutB
     if (!module_)
         return;
     const std::string path = stream_ ? folderPath_ + pageFileName(line_, receipt.docente) : filePath_;
-    const PageWrite written = folderError_.empty() ? module_->writePage(receipt, cargo, path, replaceFiles_)
-                                                   : PageWrite{ENOENT, folderError_};
+    if (stream_ && folderError_.empty() && jobCount_ > 1 && asJson) {
+        if (!workersTried_) {
+            workersTried_ = true;
+            workers_.start(jobCount_, *module_, replaceFiles_);
+        }
+        if (workers_.running()) {
+            // The answer waits in lineAnswered() for its page.
+            lineJob_ = workers_.submit(receipt, cargo, path);
+            linePath_ = path;
+            return;
+        }
+    }
+    const PageWrite written = !folderError_.empty() ? PageWrite{ENOENT, folderError_}
+                              : pageToOutput_       ? module_->writePageTo(receipt, cargo, STDOUT_FILENO)
+                                                    : module_->writePage(receipt, cargo, path, replaceFiles_);
+    record(written, path, out, asJson);
+}
+
+void PdfOutput::record(const PageWrite &written, const std::string &path, OutBuffer &out, bool asJson)
+{
     if (written.error == 0)
         ++pages_;
     else
@@ -234,7 +301,9 @@ void PdfOutput::addPage(const Receipt &receipt, const SelectedCargo &cargo, OutB
 
     std::string failure;
     if (written.error != 0) {
-        failure = "no se escribió «" + path + "»: " + written.reason;
+        failure = (pageToOutput_ ? std::string("no se escribió la página en la salida estándar")
+                                 : "no se escribió «" + path + "»") +
+                  ": " + written.reason;
         if (written.error == EEXIST)
             failure += "; --sobrescribir lo reemplaza";
     }
@@ -251,6 +320,87 @@ void PdfOutput::addPage(const Receipt &receipt, const SelectedCargo &cargo, OutB
     }
     if (written.error != 0 && !stream_)
         complain(failure);
+}
+
+void PdfOutput::take(std::vector<PageWorkers::Done> done)
+{
+    for (PageWorkers::Done &d : done) {
+        for (Held &h : held_) {
+            if (h.job == d.job) {
+                h.written = std::move(d.written);
+                h.ready = true;
+                break;
+            }
+        }
+    }
+}
+
+// Every answer at the front whose page is in place, in order.
+void PdfOutput::giveBack(OutBuffer &out)
+{
+    OutBuffer answer;
+    while (!held_.empty() && held_.front().ready) {
+        Held &h = held_.front();
+        if (h.job < 0) {
+            out.append(h.answer);
+        } else {
+            answer.clear();
+            answer.append(std::string_view(h.answer).substr(0, h.answer.size() - 1)); // without its newline
+            record(h.written, h.path, answer, true);
+            answer.push('\n');
+            out.append(answer.view());
+        }
+        held_.pop_front();
+    }
+}
+
+// Whether more input is there to read at once; when none is, the answers in
+// hand are finished before the program waits, for a caller that sends a line
+// and waits for its answer.
+bool PdfOutput::inputWaiting() const
+{
+    pollfd p{input_, POLLIN, 0};
+    return input_ >= 0 && ::poll(&p, 1, 0) == 1;
+}
+
+void PdfOutput::lineAnswered(OutBuffer &out, std::size_t answerStart)
+{
+    const long job = std::exchange(lineJob_, -1);
+    if (job < 0 && held_.empty())
+        return; // nothing in the background: the answer goes out as it is
+    Held h;
+    h.answer.assign(out.view().substr(answerStart));
+    h.job = job;
+    h.path = std::move(linePath_);
+    h.ready = job < 0;
+    held_.push_back(std::move(h));
+    out.commit(out.data() + answerStart);
+
+    take(workers_.collect(false));
+    // The first answer is written before a second page is started, so that
+    // output that cannot be written (a full disk) stops the run at once.
+    const bool waitAll = !answerGiven_ || !inputWaiting();
+    while (!held_.empty() && !held_.front().ready && (waitAll || held_.size() > kMaxHeld))
+        take(workers_.collect(true));
+    const std::size_t before = out.size();
+    giveBack(out);
+    answerGiven_ = answerGiven_ || out.size() > before;
+}
+
+void PdfOutput::allLinesAnswered(OutBuffer &out)
+{
+    while (!held_.empty() && !held_.front().ready && workers_.inHand() > 0)
+        take(workers_.collect(true));
+    take(workers_.finish());
+    giveBack(out);
+}
+
+void PdfOutput::stop(OutBuffer &out)
+{
+    // The workers finish the pages they were sent, and those pages get their answers.
+    take(workers_.finish());
+    giveBack(out);
+    held_.clear();
 }
 
 int PdfOutput::finish(int status)

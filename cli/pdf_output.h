@@ -5,6 +5,7 @@
 // replace files that are there. The pages come from a module loaded only when
 // one of these options is given; without them nothing here loads anything.
 
+#include "page_workers.h"
 #include "paycalculator.h"
 #include "progress.h"
 #include "stream.h"
@@ -12,6 +13,7 @@
 #include <QCommandLineOption>
 #include <QString>
 
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,6 +45,11 @@ public:
     // Whether pages are asked for (configure() has succeeded with --pdf or --pdf-dir).
     bool writesPages() const { return module_ != nullptr; }
 
+    // Where the answers go: standard output, or standard error when the page
+    // itself goes to standard output ("--pdf -").
+    int answerFd() const;
+    const char *answerStreamName() const;
+
     // The input, to count its lines for the time left.
     void setInput(int fd);
 
@@ -57,13 +64,34 @@ public:
     // JSON, adds "pdf" (or "pdf": null and "pdfError") to the answer.
     void addPage(const Receipt &receipt, const SelectedCargo &cargo, OutBuffer &out, bool asJson) override;
 
+    // With --pdf-dir and more than one core, pages are made in worker
+    // processes and each answer waits for its page, given back in order.
+    void lineAnswered(OutBuffer &out, std::size_t answerStart) override;
+    void allLinesAnswered(OutBuffer &out) override;
+    void stop(OutBuffer &out) override;
+
     // The exit status: status, or kPageNotWritten when that was 0 and a page failed.
     int finish(int status);
 
 private:
+    // Counts the page and, for a JSON answer in out (ending in its '}'), adds "pdf" or "pdfError".
+    void record(const PageWrite &written, const std::string &path, OutBuffer &out, bool asJson);
+    // An answer held back until its page is in place (job -1: it has none).
+    struct Held {
+        std::string answer;
+        long job = -1;
+        std::string path;
+        bool ready = false;
+        PageWrite written;
+    };
+    void take(std::vector<PageWorkers::Done> done);
+    void giveBack(OutBuffer &out);
+    bool inputWaiting() const;
+
     QCommandLineOption file_;
     QCommandLineOption folder_;
     QCommandLineOption replace_;
+    QCommandLineOption jobs_;
 
     PdfModule *module_ = nullptr;
     std::string filePath_;    // --pdf
@@ -71,6 +99,15 @@ private:
     std::string folderError_; // why the folder could not be made; every page fails with it
     bool replaceFiles_ = false;
     bool stream_ = false;
+    bool pageToOutput_ = false; // --pdf -
+    int jobCount_ = 1;          // -j, --hilos
+    bool workersTried_ = false;
+    PageWorkers workers_;
+    long lineJob_ = -1; // the page of the line being answered, when a worker makes it
+    std::string linePath_;
+    std::deque<Held> held_;
+    bool answerGiven_ = false;
+    int input_ = -1;
 
     long line_ = 0;
     long pages_ = 0;

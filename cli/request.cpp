@@ -1,6 +1,7 @@
 #include "request.h"
 
 #include "catalogue.h"
+#include "recibo.h"
 
 #include <simdjson.h>
 
@@ -237,18 +238,41 @@ enum Top {
     kNumhorascod113,
     kNumhorasincen,
     kOpincentivo,
+    kRecibo,
     kTransporte,
     kZona,
     kTopCount
 };
 
 constexpr std::array<std::string_view, kTopCount> kTopNames = {
-    "APORTEJUB",         "Docente",       "Iosper",         "Ley4035",       "Osplad",
-    "Seguro3011",        "VELDOR",        "antiguedad",     "cajacomp",      "cantidadhijos",
-    "cantidadhijosdisc", "cantkm",        "cargo",          "category",      "conyuge",
-    "dinasist",          "hijos",         "hijosdisc",      "locale",        "numerohorasmed",
-    "numerohorassup",    "numhorascod06", "numhorascod113", "numhorasincen", "opincentivo",
-    "transporte",        "zona",
+    "APORTEJUB",
+    "Docente",
+    "Iosper",
+    "Ley4035",
+    "Osplad",
+    "Seguro3011",
+    "VELDOR",
+    "antiguedad",
+    "cajacomp",
+    "cantidadhijos",
+    "cantidadhijosdisc",
+    "cantkm",
+    "cargo",
+    "category",
+    "conyuge",
+    "dinasist",
+    "hijos",
+    "hijosdisc",
+    "locale",
+    "numerohorasmed",
+    "numerohorassup",
+    "numhorascod06",
+    "numhorascod113",
+    "numhorasincen",
+    "opincentivo",
+    "recibo",
+    "transporte",
+    "zona",
 };
 
 // The key's place in kTopNames, or -1. By length first: at most three
@@ -277,6 +301,9 @@ constexpr int topKey(std::string_view k)
             break;
         case 'l':
             r = is(kLocale);
+            break;
+        case 'r':
+            r = is(kRecibo);
             break;
         default:
             r = is(kCantkm);
@@ -382,6 +409,7 @@ constexpr std::array<TopField, kTopCount> kTopFields = {
     text(&PayInput::numhorascod113),
     text(&PayInput::numhorasincen),
     flag(&PayInput::opincentivo),
+    kSpecial /* recibo */,
     flag(&PayInput::transporte),
     kSpecial /* zona */,
 };
@@ -394,6 +422,16 @@ void startUpState(Request &r, const LocaleInfo &systemLocale)
     r.locale = &systemLocale;
     r.input = kStartInput;
     r.cargo = kStartCargo;
+    r.recibo.reset();
+}
+
+// The paper receipt, its amounts read in the request's locale (set before: "locale" sorts first).
+bool readReciboKey(element v, Request &r, std::string &error)
+{
+    const QLocale &locale = r.locale->locale();
+    const std::string group = locale.groupSeparator().toStdString();
+    r.recibo.emplace();
+    return readRecibo(v, r.locale->decimalSeparator(), group, *r.recibo, error);
 }
 
 bool parseCargo(element v, SelectedCargo &out, std::string &error)
@@ -518,13 +556,16 @@ bool RequestParser::parse(std::string_view json, Request &out, std::string &erro
             ok = readInt(v, name, 0, 12, in.seniorityBracket, error);
             if (ok) {
                 const int bracket = in.seniorityBracket;
-                in.seniorityPercent = bracket == 0 ? 0 : kSeniorityPercents[bracket - 1];
+                in.seniorityPercent = Scale::september2008().seniorityPercent(bracket);
                 // As the bracket option writes it.
                 in.porcantig.assign(std::to_string(in.seniorityPercent)).append(" %");
             }
             break;
         case kZona:
             ok = readInt(v, name, -1, 4, in.zona, error);
+            break;
+        case kRecibo:
+            ok = readReciboKey(v, out, error);
             break;
         default: {
             const TopField &f = kTopFields[i];

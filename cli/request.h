@@ -1,5 +1,6 @@
 #pragma once
 
+#include "compare.h"
 #include "locales.h"
 #include "paycalculator.h"
 
@@ -19,6 +20,7 @@ struct Request {
     const LocaleInfo *locale = nullptr; // the request's "locale", or the system's
     PayInput input;
     SelectedCargo cargo;
+    std::optional<RealReceipt> recibo; // the paper receipt to compare with, when the request has one
 };
 
 // Reads requests: JSON objects whose every key is optional and defaults to

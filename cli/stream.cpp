@@ -2,6 +2,7 @@
 
 #include "messages.h"
 #include "receipt_text.h"
+#include "recibo.h"
 #include "stop_signals.h"
 
 #include <cerrno>
@@ -130,6 +131,7 @@ Answerer::Answerer(const QLocale &systemLocale, std::string systemLocaleProblem,
 
 int Answerer::answer(std::string_view json, OutBuffer &out)
 {
+    ++line_;
     if (pages_)
         pages_->nextLine();
     if (!parser_.parse(json, request_, error_))
@@ -140,10 +142,14 @@ int Answerer::answer(std::string_view json, OutBuffer &out)
     request_.locale->calculator().run(request_.input, request_.cargo, outcome_);
     if (std::holds_alternative<NoCategory>(outcome_)) {
         fail(out, {}, "No seleccionaste cargo ni horas");
+        if (summary_)
+            summary_->addRefused(line_, request_.input.Docente);
         return kRefused;
     }
     if (const auto *refusal = std::get_if<Refusal>(&outcome_)) {
         fail(out, refusal->field, refusal->message);
+        if (summary_)
+            summary_->addRefused(line_, request_.input.Docente);
         return kRefused;
     }
     Receipt &receipt = std::get<Receipt>(outcome_);
@@ -154,13 +160,39 @@ int Answerer::answer(std::string_view json, OutBuffer &out)
         // Whatever a request's texts hold, nothing reaches a terminal that acts on it.
         out.append(shownLines(receiptText(receipt, how_.explanations)));
     }
+    if (request_.recibo || summary_)
+        addCotejo(out, receipt);
     if (pages_)
         pages_->addPage(receipt, request_.cargo, out, how_.json);
     return kReceipt;
 }
 
+// The comparison with the request's paper receipt: "cotejo" in the JSON
+// answer (before its closing brace), a block after the text receipt.
+void Answerer::addCotejo(OutBuffer &out, const Receipt &receipt)
+{
+    std::optional<Comparison> comparison;
+    if (request_.recibo) {
+        comparison =
+            compareWithReal(request_.locale->calculator(), request_.input, request_.cargo, receipt, *request_.recibo);
+        const std::string_view sep = receipt.decimalSeparator();
+        if (how_.json) {
+            out.commit(out.data() + out.size() - 1); // the answer's closing brace
+            out.append(",\"cotejo\":");
+            writeCotejoJson(out, *comparison, sep);
+            out.push('}');
+        } else {
+            out.append(shownLines(cotejoText(*comparison, sep)));
+        }
+    }
+    if (summary_)
+        summary_->addReceipt(line_, request_.input.Docente, comparison ? &*comparison : nullptr,
+                             receipt.decimalSeparator());
+}
+
 int Answerer::answerTooLong(OutBuffer &out, std::size_t limit, bool line)
 {
+    ++line_;
     if (pages_)
         pages_->nextLine();
     return malformed(out, std::string(line ? "la línea" : "la solicitud") + " pasa de " + limitText(limit) +
@@ -169,6 +201,8 @@ int Answerer::answerTooLong(OutBuffer &out, std::size_t limit, bool line)
 
 int Answerer::malformed(OutBuffer &out, std::string_view why)
 {
+    if (summary_)
+        summary_->addMalformed(line_);
     fail(out, {}, std::string("Solicitud mal formada: ").append(why));
     return kMalformed;
 }

@@ -8,6 +8,7 @@
 
 #include "answer.h"
 #include "request.h"
+#include "summary.h"
 
 #include <cstddef>
 #include <string>
@@ -95,13 +96,19 @@ public:
 
     const Answering &how() const { return how_; }
 
+    // Every answer from now on also gains a row in summary (--resumen).
+    void setSummary(Summary *summary) { summary_ = summary; }
+
 private:
     int malformed(OutBuffer &out, std::string_view why);
+    void addCotejo(OutBuffer &out, const Receipt &receipt);
     void fail(OutBuffer &out, std::string_view field, std::string_view message) const;
 
     RequestParser parser_;
     Answering how_;
     Pages *pages_;
+    Summary *summary_ = nullptr;
+    std::size_t line_ = 0; // the request being answered, from 1
     Request request_;
     PayOutcome outcome_;
     std::string error_;

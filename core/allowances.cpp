@@ -4,6 +4,8 @@
 #include "run_context.h"
 
 #include <charconv>
+#include <limits>
+#include <string>
 
 namespace pagarel::detail
 {
@@ -23,18 +25,19 @@ bool allowanceItems(RunContext &ctx)
 {
     Figures &a = ctx.a;
     const PayInput &in = ctx.in;
+    const Scale &s = ctx.s;
     char buf[8];
 
     if (in.transporte) {
         if (!ctx.readInt16(Field::cantkm, in.cantkm, a.km))
             return false;
         const int km = a.km;
-        a.transportCapTest = km * kKmCapFactor * 4;
-        a.transportCapped = a.transportCapTest >= kKmCap;
+        a.transportCapTest = km * s.kmCapFactor * s.weeksPerMonth;
+        a.transportCapped = a.transportCapTest >= s.kmCapTest;
         if (a.transportCapped) {
-            a.transportAmount = Money::fromRaw(2346100);
+            a.transportAmount = s.transportTop;
         } else {
-            a.transportProduct = km * kKmValue * 4;
+            a.transportProduct = km * s.kmValue * s.weeksPerMonth;
             a.transportAmount = *Money::fromDouble(a.transportProduct);
         }
         ctx.append(kTransportRow, "", a.transportAmount,
@@ -51,7 +54,13 @@ bool allowanceItems(RunContext &ctx)
                      a.tardifAmount, a.seniorityAmount, a.productivityAmount, a.minimumTopUp, a.zoneAmount,
                      a.incentiveAmount, a.code113Amount))
             return false;
-        a.childRate = familyBase <= Money::whole(2300) ? 102 : familyBase <= Money::whole(3300) ? 81 : 61;
+        a.childRate = s.childRateAbove;
+        for (const Scale::ChildBand &band : s.childBands) {
+            if (familyBase <= Money::whole(band.upTo)) {
+                a.childRate = band.rate;
+                break;
+            }
+        }
         a.childAllowance = Money::whole(childCount * a.childRate);
         ctx.append(kChildrenRow, wholeText(childCount, buf), a.childAllowance);
     }
@@ -60,12 +69,14 @@ bool allowanceItems(RunContext &ctx)
     if (in.hijosdisc) {
         if (!ctx.readUInt8(Field::cantidadhijosdisc, in.cantidadhijosdisc, diffChildCount))
             return false;
-        // The allowance is kept in 16 bits: 81 × 400 is the largest that fits.
-        if (diffChildCount >= 82)
+        // The allowance is kept in 16 bits, as the form's run computes it.
+        const int most = s.diffChildAllowance > 0 ? std::numeric_limits<std::int16_t>::max() / s.diffChildAllowance
+                                                  : std::numeric_limits<std::uint8_t>::max();
+        if (diffChildCount > most)
             return ctx.refuse(Field::cantidadhijosdisc,
-                              "Cantidad de hijos diferenciados: escriba un número entre 0 y 81");
+                              "Cantidad de hijos diferenciados: escriba un número entre 0 y " + std::to_string(most));
         a.diffChildCount = diffChildCount;
-        a.diffChildAllowance = Money::whole(diffChildCount * 400);
+        a.diffChildAllowance = Money::whole(diffChildCount * s.diffChildAllowance);
         ctx.append(kDiffChildrenRow, wholeText(diffChildCount, buf), a.diffChildAllowance);
     }
 
@@ -74,13 +85,13 @@ bool allowanceItems(RunContext &ctx)
         return ctx.refuse(Field::cantidadhijos,
                           "Cantidad de hijos: entre hijos e hijos diferenciados no pueden ser más de 255");
     a.children = children;
-    if (children >= 3) {
-        a.largeFamilyAmount = Money::whole(3);
+    if (children >= s.largeFamilyChildren) {
+        a.largeFamilyAmount = Money::whole(s.largeFamilyAmount);
         ctx.append(kLargeFamilyRow, wholeText(children, buf), a.largeFamilyAmount);
     }
 
     if (in.conyuge) {
-        a.spouseAllowance = Money::whole(15);
+        a.spouseAllowance = Money::whole(s.spouseAllowance);
         ctx.append(kSpouseRow, "", a.spouseAllowance);
     }
 

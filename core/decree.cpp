@@ -10,40 +10,17 @@ namespace pagarel::detail
 namespace
 {
 
-// art. 2 and 3 amounts by seniority bracket (none, 1..12) and column:
-// basic-point bands ≤971, 972–1169, 1170–1400, 1401–1942, 1943–2220, ≥2221,
-// then full day (≥620 full-day points) with basic ≤971 and ≥972.
-constexpr short kArt23[13][8] = {
-    {170, 80, 0, 0, 0, 0, 0, 0},
-    {170, 80, 0, 0, 0, 0, 0, 0},
-    {185, 90, 0, 0, 0, 0, 0, 0},
-    {280, 180, 240, 193, 180, 0, 220, 220},
-    {330, 195, 240, 193, 180, 0, 380, 350},
-    {360, 210, 250, 200, 180, 140, 440, 400},
-    {385, 230, 250, 200, 180, 140, 475, 435},
-    {445, 260, 260, 203, 190, 160, 510, 450},
-    {425, 285, 285, 230, 190, 160, 525, 465},
-    {510, 345, 395, 340, 280, 180, 555, 475},
-    {630, 435, 410, 330, 310, 180, 590, 490},
-    {705, 495, 430, 330, 320, 190, 615, 505},
-    {725, 510, 480, 335, 330, 190, 620, 510},
-};
-
-int art23Column(int basicPoints, int fullDayPoints)
+// The decree table's column: the basic-point band, or one of the two
+// full-day columns (basic up to the first band's top, or above it).
+int art23Column(const Scale &s, int basicPoints, int fullDayPoints)
 {
-    if (fullDayPoints >= 620)
-        return basicPoints <= 971 ? 6 : 7;
-    if (basicPoints <= 971)
-        return 0;
-    if (basicPoints <= 1169)
-        return 1;
-    if (basicPoints <= 1400)
-        return 2;
-    if (basicPoints <= 1942)
-        return 3;
-    if (basicPoints <= 2220)
-        return 4;
-    return 5;
+    const auto &tops = s.decreeBandTops;
+    if (fullDayPoints >= s.decreeFullDayPoints)
+        return basicPoints <= tops[0] ? 6 : 7;
+    int column = 0;
+    while (column < static_cast<int>(tops.size()) && basicPoints > tops[static_cast<std::size_t>(column)])
+        ++column;
+    return column;
 }
 
 } // namespace
@@ -52,8 +29,9 @@ bool positionDecreeAmount(RunContext &ctx)
 {
     Figures &a = ctx.a;
     a.seniorityBracket = (ctx.in.seniorityBracket >= 1 && ctx.in.seniorityBracket <= 12) ? ctx.in.seniorityBracket : 0;
-    a.decreeColumn = art23Column(a.basicPoints, a.fullDayPoints);
-    a.art23Amount = Money::whole(kArt23[a.seniorityBracket][a.decreeColumn]);
+    a.decreeColumn = art23Column(ctx.s, a.basicPoints, a.fullDayPoints);
+    a.art23Amount = Money::whole(
+        ctx.s.decreeTable[static_cast<std::size_t>(a.seniorityBracket)][static_cast<std::size_t>(a.decreeColumn)]);
     ctx.details.decree = {};
     return true;
 }
@@ -65,15 +43,15 @@ bool hoursDecreeAmount(RunContext &ctx)
     if (!ctx.readDouble(Field::numhorascod06, ctx.in.numhorascod06, a.decreeHours))
         return false;
     const double h = a.decreeHours;
-    const double cap = medio ? 30 : 15;
-    if (h >= cap) {
+    const Scale::HoursCap &cap = medio ? ctx.s.decreeCapMedio : ctx.s.decreeCapSuperior;
+    if (h >= cap.hours) {
         a.decreeCapped = true;
-        a.art23Amount = Money::whole(medio ? 282 : 141);
-        ctx.details.decree = medio ? "30" : "15";
+        a.art23Amount = Money::whole(cap.amount);
+        ctx.details.decree = medio ? ctx.texts.decreeCapMedio : ctx.texts.decreeCapSuperior;
         return true;
     }
     ctx.details.decree = ctx.in.numhorascod06;
-    a.decreeProduct = h * kDecreeHourValue;
+    a.decreeProduct = h * ctx.s.decreeHourValue;
     if (!ctx.put(Money::fromDouble(a.decreeProduct), Field::numhorascod06, a.art23Amount))
         return false;
     ctx.noteSource(Field::numhorascod06, a.art23Amount);
@@ -86,7 +64,7 @@ bool decreeRows(RunContext &ctx)
     const bool fromHours = ctx.in.category != Category::Cargo && !a.decreeCapped;
     ctx.append(kDecreeRow, ctx.details.decree, a.art23Amount,
                fromHours ? a.decreeProduct : std::numeric_limits<double>::quiet_NaN());
-    const double productExact = a.art23Amount.toDouble() * 0.07;
+    const double productExact = a.art23Amount.toDouble() * ctx.s.decreeProductRate;
     if (!ctx.put(Money::fromDouble(productExact), a.productAmount))
         return false;
     // "0,7" or "0.7": the rate written with the locale's separator.

@@ -8,28 +8,36 @@ namespace pagarel::detail
 namespace
 {
 
+// The rate and its detail text ("3 %", "0,6 %") come from the scale.
 struct Deduction {
     bool PayInput::*box;
     Money Figures::*amount;
+    double Scale::*rate;
     RowKind row;
-    std::string_view detail; // always written with a decimal comma
-    bool unionBase;          // union dues also take the incentive into their base
-    double rate = deductionRate(row.item);
+    bool unionBase; // union dues also take the incentive into their base
 };
 
 constexpr Column kDed = Column::Deductions;
 constexpr Deduction kDeductions[] = {
-    {&PayInput::Iosper, &Figures::iosperAmount, {"505", "IOSPER", kDed, Item::Iosper}, "3 %", false},
-    {&PayInput::Osplad, &Figures::ospladAmount, {"508", "OSPLAD", kDed, Item::Osplad}, "3 %", false},
-    {&PayInput::APORTEJUB, &Figures::pensionAmount, {"502", "Aporte Jub.", kDed, Item::Pension}, "16 %", false},
-    {&PayInput::Ley4035, &Figures::law4035Amount, {"504", "Ley 4035", kDed, Item::Law4035}, "0,6 %", false},
-    {&PayInput::VELDOR, &Figures::unionDuesAmount, {"332", "VELDOR", kDed, Item::UnionDues}, "2 %", true},
+    {&PayInput::Iosper, &Figures::iosperAmount, &Scale::iosper, {"505", "IOSPER", kDed, Item::Iosper}, false},
+    {&PayInput::Osplad, &Figures::ospladAmount, &Scale::osplad, {"508", "OSPLAD", kDed, Item::Osplad}, false},
+    {&PayInput::APORTEJUB,
+     &Figures::pensionAmount,
+     &Scale::pension,
+     {"502", "Aporte Jub.", kDed, Item::Pension},
+     false},
+    {&PayInput::Ley4035, &Figures::law4035Amount, &Scale::law4035, {"504", "Ley 4035", kDed, Item::Law4035}, false},
+    {&PayInput::VELDOR, &Figures::unionDuesAmount, &Scale::unionDues, {"332", "VELDOR", kDed, Item::UnionDues}, true},
     {&PayInput::cajacomp,
      &Figures::compensationFundAmount,
+     &Scale::compensationFund,
      {"512", "Caja Comp.", kDed, Item::CompensationFund},
-     "4,5 %",
      false},
-    {&PayInput::Seguro3011, &Figures::insuranceAmount, {"510", "Seguro 3011", kDed, Item::Insurance}, "2 %", false},
+    {&PayInput::Seguro3011,
+     &Figures::insuranceAmount,
+     &Scale::insurance,
+     {"510", "Seguro 3011", kDed, Item::Insurance},
+     false},
 };
 
 } // namespace
@@ -44,10 +52,11 @@ bool deductionsAndTotals(RunContext &ctx)
         if (!(ctx.in.*d.box))
             continue;
         const Money base = d.unionBase ? unionBase : a.contributionBase;
-        const double exact = base.toDouble() * d.rate;
+        const double exact = base.toDouble() * (ctx.s.*d.rate);
         if (!ctx.put(Money::fromDouble(exact), a.*d.amount))
             return false;
-        ctx.append(d.row, d.detail, a.*d.amount, exact);
+        const auto textAt = static_cast<std::size_t>(d.row.item) - static_cast<std::size_t>(Item::Iosper);
+        ctx.append(d.row, ctx.texts.deductions[textAt], a.*d.amount, exact);
     }
 
     Receipt &r = ctx.receipt;
@@ -63,6 +72,16 @@ bool deductionsAndTotals(RunContext &ctx)
     writeAmountText(r.tdescuentos, true, r.totalDeductions, ctx.sep);
     writeAmountText(r.liquido, true, r.netPay, ctx.sep);
     return true;
+}
+
+const RowKind *deductionRow(Item item, bool PayInput::*&box) noexcept
+{
+    for (const Deduction &d : kDeductions)
+        if (d.row.item == item) {
+            box = d.box;
+            return &d.row;
+        }
+    return nullptr;
 }
 
 } // namespace pagarel::detail

@@ -1,7 +1,7 @@
 #include "explain.h"
 
 #include "numtext.h"
-#include "rates.h"
+#include "scale.h"
 
 #include <charconv>
 #include <cmath>
@@ -11,20 +11,6 @@ namespace pagarel
 
 namespace
 {
-
-constexpr std::string_view kBracketNames[13] = {
-    "sin antigüedad elegida", "Menos de 1 año",     "Entre 1 y 2 años",   "Entre 2 y 5 años",   "Entre 5 y 7 años",
-    "Entre 7 y 10 años",      "Entre 10 y 12 años", "Entre 12 y 15 años", "Entre 15 y 17 años", "Entre 17 y 20 años",
-    "Entre 20 y 22 años",     "Entre 22 y 24 años", "Más de 24 años",
-};
-
-// The decree table's basic-point bands, by column.
-constexpr std::string_view kDecreeBands[6] = {
-    "hasta 971", "de 972 a 1169", "de 1170 a 1400", "de 1401 a 1942", "de 1943 a 2220", "desde 2221",
-};
-
-constexpr std::string_view kZoneNames[5] = {"Común", "Alejada radio urbano", "Desfavorable", "Muy desfavorable",
-                                            "Zona Inhóspita"};
 
 constexpr std::string_view kMinus = " − "; // U+2212, as a sum reads; the sign of a number stays "-"
 
@@ -117,25 +103,70 @@ std::string_view seniorityZoneBaseName(Category c)
     return c == Category::Cargo ? "categoría + comp. de básico + tarea diferenciada + jornada" : "asignación por horas";
 }
 
+std::string_view bracketName(const Scale &s, int bracket)
+{
+    return bracket >= 1 && bracket <= static_cast<int>(s.brackets.size())
+               ? s.brackets[static_cast<std::size_t>(bracket - 1)].name
+               : std::string_view("sin antigüedad elegida");
+}
+
+// The decree table's basic-point band of a column: "hasta 971", "de 972 a 1169", "desde 2221".
+void decreeBand(Text &t, const Scale &s, int column)
+{
+    const auto &tops = s.decreeBandTops;
+    const auto at = static_cast<std::size_t>(column);
+    if (column == 0)
+        t << "hasta ";
+    else
+        t << (at < tops.size() ? "de " : "desde ");
+    if (column > 0)
+        t.whole(tops[at - 1] + 1);
+    if (column > 0 && at < tops.size())
+        t << " a ";
+    if (at < tops.size())
+        t.whole(tops[at]);
+}
+
+// The family base's band: ", hasta 2300)", ", más de 2300 y hasta 3300)", ", más de 3300)".
+void childBand(Text &t, const Scale &s, Money base)
+{
+    const auto &bands = s.childBands;
+    std::size_t i = 0;
+    while (i < bands.size() && base > Money::whole(bands[i].upTo))
+        ++i;
+    if (i == 0) {
+        t << ", hasta ";
+    } else {
+        t << ", más de ";
+        t.whole(bands[i - 1].upTo);
+        if (i < bands.size())
+            t << " y hasta ";
+    }
+    if (i < bands.size())
+        t.whole(bands[i].upTo);
+    t << ")";
+}
+
 std::string explain(const Receipt &r, const ReceiptRow &row)
 {
     const Figures &f = r.figures;
+    const Scale &s = r.scale();
     const std::string_view sep = r.decimalSeparator();
     Text t(sep);
     const bool medio = r.category == Category::HsMedio;
     switch (row.item) {
     case Item::PositionBasic:
         t.count(f.basicPoints, "punto", "puntos") << " × ";
-        t.number(detail::kPointValue);
+        t.number(s.pointValue);
         break;
     case Item::HoursBasic:
         t.count(f.hours, "hora", "horas") << " × ";
-        t.number(medio ? detail::kMedioHourPoints : detail::kSuperiorHourPoints) << " puntos × ";
-        t.number(detail::kPointValue);
+        t.number(medio ? s.medioHourPoints : s.superiorHourPoints) << " puntos × ";
+        t.number(s.pointValue);
         break;
     case Item::Complement:
         t.count(f.complementPoints, "punto", "puntos") << " × ";
-        t.number(detail::kPointValue);
+        t.number(s.pointValue);
         break;
     case Item::FullDay:
     case Item::ExtendedDay: {
@@ -146,49 +177,54 @@ std::string explain(const Receipt &r, const ReceiptRow &row)
         if (other != 0)
             t << (fullDay ? " de jornada completa" : " de prol. de jornada");
         t << " × ";
-        t.number(detail::kDayPointValue);
+        t.number(s.dayPointValue);
         // Both 052 rows show the sum of the two kinds.
         if (other != 0) {
             t << " + ";
             t.count(other, "punto", "puntos") << (fullDay ? " de prol. de jornada" : " de jornada completa") << " × ";
-            t.number(detail::kDayPointValue);
+            t.number(s.dayPointValue);
         }
         break;
     }
     case Item::Tardif:
         t.money(f.tardifPoints) << (f.tardifPoints == Money::whole(1) ? " punto × " : " puntos × ");
-        t.number(detail::kPointValue);
+        t.number(s.pointValue);
         break;
     case Item::Seniority:
     case Item::Zone: {
         const bool zone = row.item == Item::Zone;
         t.whole(zone ? f.zonePercent : f.seniorityPercent) << " %";
-        if (zone && f.zona >= 0 && f.zona < 5)
-            t << " (" << kZoneNames[f.zona] << ")";
+        if (zone && f.zona >= 0 && f.zona < static_cast<int>(s.zones.size()))
+            t << " (" << s.zones[static_cast<std::size_t>(f.zona)].name << ")";
         t << " de ";
         t.money(f.seniorityZoneBase) << " (" << seniorityZoneBaseName(r.category) << ")";
         break;
     }
     case Item::Decree:
         if (r.category == Category::Cargo) {
-            t << "decreto 5863/05: " << kBracketNames[f.seniorityBracket] << ", ";
+            t << "decreto 5863/05: " << bracketName(s, f.seniorityBracket) << ", ";
             if (f.decreeColumn >= 6) {
                 t << "jornada completa (";
-                t.count(f.fullDayPoints, "punto", "puntos") << ", desde 620) y ";
+                t.count(f.fullDayPoints, "punto", "puntos") << ", desde ";
+                t.whole(s.decreeFullDayPoints) << ") y ";
                 t.count(f.basicPoints, "punto básico", "puntos básicos")
-                    << (f.decreeColumn == 6 ? " (hasta 971)" : " (desde 972)");
+                    << (f.decreeColumn == 6 ? " (hasta " : " (desde ");
+                t.whole(s.decreeBandTops[0] + (f.decreeColumn == 6 ? 0 : 1)) << ")";
             } else {
-                t.count(f.basicPoints, "punto básico", "puntos básicos") << " (" << kDecreeBands[f.decreeColumn] << ")";
+                t.count(f.basicPoints, "punto básico", "puntos básicos") << " (";
+                decreeBand(t, s, f.decreeColumn);
+                t << ")";
             }
         } else if (f.decreeCapped) {
-            t.count(f.decreeHours, "hora", "horas") << " con código 06, tope de " << (medio ? "30" : "15") << " horas";
+            t.count(f.decreeHours, "hora", "horas") << " con código 06, tope de ";
+            t.whole(medio ? s.decreeCapMedio.hours : s.decreeCapSuperior.hours) << " horas";
         } else {
             t.count(f.decreeHours, "hora", "horas") << " con código 06 × ";
-            t.number(detail::kDecreeHourValue);
+            t.number(s.decreeHourValue);
         }
         break;
     case Item::DecreeProduct:
-        t << "7 % de ";
+        t.number(s.decreeProductRate * 100) << " % de ";
         t.money(f.art23Amount) << " (código 006)";
         break;
     case Item::Incentive:
@@ -196,14 +232,16 @@ std::string explain(const Receipt &r, const ReceiptRow &row)
         const bool incentive = row.item == Item::Incentive;
         if (r.category == Category::Cargo) {
             t << (incentive ? "incentivo por cargo, " : "monto por cargo, ");
+            const int from = (incentive ? s.incentiveByPosition : s.code113ByPosition).fullDayPoints;
             t.count(f.fullDayPoints, "punto", "puntos")
-                << " de jornada completa" << (f.fullDayPoints >= 600 ? " (600 o más)" : " (menos de 600)");
+                << " de jornada completa" << (f.fullDayPoints >= from ? " (" : " (menos de ");
+            t.whole(from) << (f.fullDayPoints >= from ? " o más)" : ")");
             break;
         }
         const double hours = incentive ? f.incentiveHours : f.code113Hours;
+        const Scale::HourRate &rate = incentive ? s.incentiveHour : s.code113Hour;
         t.count(hours, "hora", "horas") << (incentive ? " con incentivo × " : " con código 113 × ");
-        t.number(incentive ? (medio ? detail::kIncentiveHourMedio : detail::kIncentiveHourSuperior)
-                           : (medio ? detail::kCode113HourMedio : detail::kCode113HourSuperior));
+        t.number(medio ? rate.medio : rate.superior);
         if (incentive ? f.incentiveCapped : f.code113Capped) {
             t << " = ";
             t.number(incentive ? f.incentiveProduct : f.code113Product) << ", tope";
@@ -211,50 +249,58 @@ std::string explain(const Receipt &r, const ReceiptRow &row)
         break;
     }
     case Item::Productivity:
-        t << "7 % de ";
+        t.number(s.productivityRate * 100) << " % de ";
         t.money(f.productivityBase) << " (categoría, complementos, antigüedad y zona)";
         break;
     case Item::Minimum:
-        t << "mínimo 1290" << kMinus << "(";
+        t << "mínimo ";
+        t.whole(s.minimum) << kMinus << "(";
         t.money(f.minimumBase) << " de haberes" << kMinus;
         t.number(f.deductionEstimate) << " de descuentos estimados: ";
-        t.number(detail::kDeductionEstimate * 100) << " % de ";
+        t.number(s.deductionEstimate * 100) << " % de ";
         t.money(f.estimateBase) << ")";
         break;
     case Item::Transport:
         t.count(f.km, "km", "km") << " × ";
         if (f.transportCapped) {
-            t.number(detail::kKmCapFactor) << " × 4 = ";
+            t.number(s.kmCapFactor) << " × ";
+            t.whole(s.weeksPerMonth) << " = ";
             t.number(f.transportCapTest) << ", desde ";
-            t.number(detail::kKmCap) << " se paga el tope";
+            t.number(s.kmCapTest) << " se paga el tope";
         } else {
-            t.number(detail::kKmValue) << " × 4";
+            t.number(s.kmValue) << " × ";
+            t.whole(s.weeksPerMonth);
         }
         break;
     case Item::Children:
         t.count(f.childCount, "hijo", "hijos") << " × ";
         t.whole(f.childRate) << " (base familiar ";
-        t.money(f.familyAllowanceBase) << (f.childRate == 102  ? ", hasta 2300)"
-                                           : f.childRate == 81 ? ", más de 2300 y hasta 3300)"
-                                                               : ", más de 3300)");
+        t.money(f.familyAllowanceBase);
+        childBand(t, s, f.familyAllowanceBase);
         break;
     case Item::DiffChildren:
-        t.count(f.diffChildCount, "hijo diferenciado", "hijos diferenciados") << " × 400";
+        t.count(f.diffChildCount, "hijo diferenciado", "hijos diferenciados") << " × ";
+        t.whole(s.diffChildAllowance);
         break;
     case Item::LargeFamily:
-        t.count(f.children, "hijo", "hijos") << " en total (3 o más)";
+        t.count(f.children, "hijo", "hijos") << " en total (";
+        t.whole(s.largeFamilyChildren) << " o más)";
         break;
     case Item::Spouse:
         t << "asignación por cónyuge";
         break;
     case Item::Absence:
-        t.count(f.absenceDays, "día", "días")
-            << " de inasistencia" << (f.absencePercent == 100 ? " (más de 3)" : "") << ": ";
+        t.count(f.absenceDays, "día", "días") << " de inasistencia";
+        if (f.absenceDays > s.absencePartialDays) {
+            t << " (más de ";
+            t.whole(s.absencePartialDays) << ")";
+        }
+        t << ": ";
         t.whole(f.absencePercent) << " % de ";
         t.money(f.productivityAmount) << " (código 188)";
         break;
     case Item::UnionDues:
-        t.number(detail::deductionRate(Item::UnionDues) * 100) << " % de ";
+        t.number(s.deductionRate(Item::UnionDues) * 100) << " % de ";
         t.money(f.unionBase) << " (base de aportes ";
         t.money(f.contributionBase) << " + incentivo ";
         t.money(f.incentiveAmount) << ")";
@@ -265,7 +311,7 @@ std::string explain(const Receipt &r, const ReceiptRow &row)
     case Item::Law4035:
     case Item::CompensationFund:
     case Item::Insurance:
-        t.number(detail::deductionRate(row.item) * 100) << " % de ";
+        t.number(s.deductionRate(row.item) * 100) << " % de ";
         t.money(f.contributionBase) << " (base de aportes)";
         break;
     }
@@ -328,12 +374,14 @@ std::string explainTotal(const Receipt &r, Total total)
 
 std::string_view seniorityBracketName(int bracket) noexcept
 {
-    return bracket >= 0 && bracket <= 12 ? kBracketNames[bracket] : std::string_view();
+    return bracket >= 0 && bracket <= 12 ? bracketName(Scale::september2008(), bracket) : std::string_view();
 }
 
 std::string_view zoneName(int zona) noexcept
 {
-    return zona >= 0 && zona < 5 ? kZoneNames[zona] : std::string_view("sin zona elegida");
+    const Scale &s = Scale::september2008();
+    return zona >= 0 && zona < static_cast<int>(s.zones.size()) ? s.zones[static_cast<std::size_t>(zona)].name
+                                                                : std::string_view();
 }
 
 } // namespace pagarel

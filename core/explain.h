@@ -5,7 +5,6 @@
 #include "receipt.h"
 
 #include <string>
-#include <string_view>
 
 namespace pagarel
 {
@@ -21,9 +20,9 @@ enum class Total { Earnings, Deductions, Net };
 // The sum behind "Total Haberes", "Total descuentos" or "Liquido a pagar".
 std::string explainTotal(const Receipt &receipt, Total total);
 
-// The form's name for a seniority bracket (0: none chosen) and for a zone
-// (-1: none chosen).
+// The bracket option's caption ("Entre 2 y 5 años"; 0 reads "sin antigüedad elegida").
 std::string_view seniorityBracketName(int bracket) noexcept;
+// The zone's name ("Desfavorable"); empty outside 0 .. 4.
 std::string_view zoneName(int zona) noexcept;
 
 } // namespace pagarel

@@ -10,14 +10,14 @@ bool hoursItems(RunContext &ctx)
     const bool medio = ctx.in.category == Category::HsMedio;
     const Field field = medio ? Field::numerohorasmed : Field::numerohorassup;
     const std::string &text = medio ? ctx.in.numerohorasmed : ctx.in.numerohorassup;
-    const double pointsPerHour = medio ? kMedioHourPoints : kSuperiorHourPoints;
+    const double pointsPerHour = medio ? ctx.s.medioHourPoints : ctx.s.superiorHourPoints;
 
     Figures &a = ctx.a;
     if (!ctx.readDouble(field, text, a.hours))
         return false;
     const double points = a.hours * pointsPerHour;
     a.hourPoints = points;
-    const double exact = points * kPointValue;
+    const double exact = points * ctx.s.pointValue;
     if (!ctx.put(Money::fromDouble(exact), field, ctx.a.basicAmount))
         return false;
     ctx.noteSource(field, ctx.a.basicAmount);

@@ -29,31 +29,41 @@ bool incentiveAmounts(RunContext &ctx)
 {
     Figures &a = ctx.a;
     const PayInput &in = ctx.in;
+    const Scale &s = ctx.s;
     if (in.category == Category::Cargo) {
-        const bool fullDay = a.fullDayPoints >= 600;
-        a.incentiveAmount = in.opincentivo ? Money::whole(fullDay ? 220 : 110) : Money();
-        a.code113Amount = Money::whole(fullDay ? 200 : 100);
+        const auto byFullDay = [&](const Scale::ByFullDay &b) {
+            return Money::whole(a.fullDayPoints >= b.fullDayPoints ? b.from : b.below);
+        };
+        a.incentiveAmount = in.opincentivo ? byFullDay(s.incentiveByPosition) : Money();
+        a.code113Amount = byFullDay(s.code113ByPosition);
         ctx.details.incentive = {};
         ctx.details.code113 = {};
         return true;
     }
     const bool medio = in.category == Category::HsMedio;
-    const double detailCap = medio ? 30 : 24;
+    const Scale::HourRate &incentive = s.incentiveHour;
     if (!ctx.readDouble(Field::numhorasincen, in.numhorasincen, a.incentiveHours))
         return false;
     const double incentiveHours = a.incentiveHours;
     if (incentiveHours > 0 &&
-        !cappedHours(ctx, Field::numhorasincen, incentiveHours, medio ? kIncentiveHourMedio : kIncentiveHourSuperior,
-                     220, a.incentiveAmount, a.incentiveProduct, a.incentiveCapped))
+        !cappedHours(ctx, Field::numhorasincen, incentiveHours, medio ? incentive.medio : incentive.superior,
+                     incentive.cap, a.incentiveAmount, a.incentiveProduct, a.incentiveCapped))
         return false;
-    ctx.details.incentive = incentiveHours >= detailCap ? (medio ? "30" : "24") : std::string_view(in.numhorasincen);
+    if (incentiveHours >= (medio ? incentive.detailHoursMedio : incentive.detailHoursSuperior))
+        ctx.details.incentive = medio ? ctx.texts.incentiveCapMedio : ctx.texts.incentiveCapSuperior;
+    else
+        ctx.details.incentive = in.numhorasincen;
 
+    const Scale::HourRate &code113 = s.code113Hour;
     if (!ctx.readDouble(Field::numhorascod113, in.numhorascod113, a.code113Hours) ||
-        !cappedHours(ctx, Field::numhorascod113, a.code113Hours, medio ? kCode113HourMedio : kCode113HourSuperior, 200,
+        !cappedHours(ctx, Field::numhorascod113, a.code113Hours, medio ? code113.medio : code113.superior, code113.cap,
                      a.code113Amount, a.code113Product, a.code113Capped))
         return false;
     ctx.noteSource(Field::numhorascod113, a.code113Amount);
-    ctx.details.code113 = a.code113Hours >= detailCap ? (medio ? "30" : "24") : std::string_view(in.numhorascod113);
+    if (a.code113Hours >= (medio ? code113.detailHoursMedio : code113.detailHoursSuperior))
+        ctx.details.code113 = medio ? ctx.texts.code113CapMedio : ctx.texts.code113CapSuperior;
+    else
+        ctx.details.code113 = in.numhorascod113;
     return true;
 }
 
@@ -70,7 +80,7 @@ bool nationalItems(RunContext &ctx)
     Money &s = a.productivityBase;
     if (!ctx.sum(s, a.jornadaSum, a.basicAmount, a.complementAmount, a.tardifAmount, a.seniorityAmount, a.zoneAmount))
         return false;
-    const double productivityExact = s.toDouble() * 0.07;
+    const double productivityExact = s.toDouble() * ctx.s.productivityRate;
     if (!ctx.put(Money::fromDouble(productivityExact), a.productivityAmount))
         return false;
     ctx.append(kProductivityRow, "7.0", a.productivityAmount, productivityExact);
@@ -78,12 +88,13 @@ bool nationalItems(RunContext &ctx)
     if (!ctx.readDouble(Field::dinasist, ctx.in.dinasist, a.absenceDays))
         return false;
     const double days = a.absenceDays;
-    // 1, 2 and 3 days take a quarter each; more take the whole plus.
-    if (days == 1 || days == 2 || days == 3) {
-        a.absencePercent = static_cast<int>(days) * 25;
-        a.absenceProduct = a.productivityAmount.toDouble() * (days * 0.25);
+    // Each whole day up to the partial days takes its share; more take the whole plus.
+    const int partialDays = ctx.s.absencePartialDays;
+    if (days >= 1 && days <= partialDays && days == static_cast<int>(days)) {
+        a.absencePercent = static_cast<int>(days) * ctx.s.absenceDaySharePercent;
+        a.absenceProduct = a.productivityAmount.toDouble() * (days * (ctx.s.absenceDaySharePercent / 100.0));
         a.absenceAdjustment = *Money::fromDouble(a.absenceProduct);
-    } else if (days > 3) {
+    } else if (days > partialDays) {
         a.absencePercent = 100;
         a.absenceAdjustment = a.productivityAmount;
     }
@@ -94,25 +105,27 @@ bool nationalItems(RunContext &ctx)
         !ctx.put(gross.minus(a.absenceAdjustment), a.contributionBase))
         return false;
 
-    if (ctx.in.category != Category::Cargo || a.basicPoints <= 900)
+    if (ctx.in.category != Category::Cargo || a.basicPoints <= ctx.s.minimumBasicPoints)
         return true;
     // Guaranteed minimum: the pay after an estimate of the main deductions
-    // (505 + 502 + 504 = 19.6 %) is topped up to 1290.
+    // is topped up to the minimum.
     Money &z = a.minimumZone;
     Money &estimateBase = a.estimateBase;
     Money &minimumBase = a.minimumBase;
-    if (!ctx.put(a.zoneAmount.times(1.07), z) || !ctx.put(a.contributionBase.minus(a.art23Amount), estimateBase) ||
+    if (!ctx.put(a.zoneAmount.times(ctx.s.minimumZoneFactor), z) ||
+        !ctx.put(a.contributionBase.minus(a.art23Amount), estimateBase) ||
         !ctx.put(estimateBase.minus(a.productAmount), estimateBase) || !ctx.put(estimateBase.minus(z), estimateBase) ||
         !ctx.sum(minimumBase, a.jornadaSum, a.basicAmount, a.complementAmount, a.seniorityAmount, a.tardifAmount,
                  a.productivityAmount, a.incentiveAmount, a.code113Amount))
         return false;
-    a.deductionEstimate = estimateBase.toDouble() * kDeductionEstimate;
+    a.deductionEstimate = estimateBase.toDouble() * ctx.s.deductionEstimate;
     const double n = minimumBase.toDouble() - a.deductionEstimate;
     a.minimumN = n;
-    if (n < 1290) {
-        if (!ctx.put(Money::fromDouble(1290 - n), a.minimumTopUp))
+    const int minimum = ctx.s.minimum;
+    if (n < minimum) {
+        if (!ctx.put(Money::fromDouble(minimum - n), a.minimumTopUp))
             return false;
-        ctx.append(kMinimumRow, "", a.minimumTopUp, 1290 - n);
+        ctx.append(kMinimumRow, "", a.minimumTopUp, minimum - n);
     }
     return true;
 }

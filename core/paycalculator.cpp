@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <string>
 
 namespace pagarel
 {
@@ -82,6 +83,37 @@ std::string_view fieldLabel(Field field) noexcept
 
 namespace detail
 {
+
+namespace
+{
+
+std::string wholeText(int value)
+{
+    return std::to_string(value);
+}
+
+std::string percentText(double value, std::string_view sep)
+{
+    return formatDouble(value, sep) + " %";
+}
+
+} // namespace
+
+ScaleTexts::ScaleTexts(const Scale &scale)
+    : decreeCapMedio(wholeText(scale.decreeCapMedio.hours)),
+      decreeCapSuperior(wholeText(scale.decreeCapSuperior.hours)),
+      incentiveCapMedio(wholeText(scale.incentiveHour.detailHoursMedio)),
+      incentiveCapSuperior(wholeText(scale.incentiveHour.detailHoursSuperior)),
+      code113CapMedio(wholeText(scale.code113Hour.detailHoursMedio)),
+      code113CapSuperior(wholeText(scale.code113Hour.detailHoursSuperior))
+{
+    for (std::size_t i = 0; i < seniority.size(); ++i)
+        seniority[i] = wholeText(scale.brackets[i].percent) + " %";
+    // The receipt writes these with a decimal comma whatever the locale.
+    for (std::size_t i = 0; i < deductions.size(); ++i)
+        deductions[i] =
+            percentText(scale.deductionRate(static_cast<Item>(static_cast<int>(Item::Iosper) + i)) * 100, ",");
+}
 
 void writeLongAmountText(ShortText<32> &out, bool space, Money amount, std::string_view sep)
 {
@@ -204,9 +236,10 @@ void PayCalculator::run(const PayInput &input, const SelectedCargo &cargo, PayOu
     receipt.category = input.category;
     receipt.figures = Figures{};
     receipt.setDecimalSeparator(sep_);
+    receipt.setScale(*scale_);
     receipt.Text10.clear();
 
-    detail::RunContext ctx(input, sep_, receipt);
+    detail::RunContext ctx(input, *scale_, texts_, sep_, receipt);
     bool ok = false;
     if (input.category == Category::Cargo)
         ok = detail::positionItems(ctx, cargo) && detail::positionDecreeAmount(ctx);

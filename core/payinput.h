@@ -91,7 +91,4 @@ SelectedCargo selectionAfterTyping(std::string code);
 // The same, written into an existing selection so that its texts keep their storage.
 void selectionAfterTyping(std::string_view code, SelectedCargo &out);
 
-// The bracket options' percentages, Option1 .. Option12.
-inline constexpr int kSeniorityPercents[12] = {0, 10, 15, 30, 40, 50, 60, 70, 80, 100, 110, 120};
-
 } // namespace pagarel

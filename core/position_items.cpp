@@ -6,10 +6,6 @@
 namespace pagarel::detail
 {
 
-namespace
-{
-} // namespace
-
 bool positionItems(RunContext &ctx, const SelectedCargo &cargo)
 {
     Figures &a = ctx.a;
@@ -24,24 +20,24 @@ bool positionItems(RunContext &ctx, const SelectedCargo &cargo)
         !ctx.readMoney(Field::tardif, cargo.tardifText, a.tardifPoints))
         return false;
 
-    const double basicExact = a.basicPoints * kPointValue;
+    const double basicExact = a.basicPoints * ctx.s.pointValue;
     double complementExact = 0;
     double tardifExact = 0;
     if (!ctx.put(Money::fromDouble(basicExact), Field::punbas, a.basicAmount))
         return false;
     ctx.noteSource(Field::punbas, a.basicAmount);
     if (a.complementPoints > 0) {
-        complementExact = a.complementPoints * kPointValue;
+        complementExact = a.complementPoints * ctx.s.pointValue;
         if (!ctx.put(Money::fromDouble(complementExact), Field::compbas, a.complementAmount))
             return false;
         ctx.noteSource(Field::compbas, a.complementAmount);
     }
     // 16-bit points times 0.825 always fit.
-    a.fullDayAmount = *Money::fromDouble(a.fullDayPoints * kDayPointValue);
-    a.extendedDayAmount = *Money::fromDouble(a.extendedDayPoints * kDayPointValue);
+    a.fullDayAmount = *Money::fromDouble(a.fullDayPoints * ctx.s.dayPointValue);
+    a.extendedDayAmount = *Money::fromDouble(a.extendedDayPoints * ctx.s.dayPointValue);
     a.jornadaSum = *a.fullDayAmount.plus(a.extendedDayAmount);
     if (a.tardifPoints > Money()) {
-        tardifExact = a.tardifPoints.toDouble() * kPointValue;
+        tardifExact = a.tardifPoints.toDouble() * ctx.s.pointValue;
         if (!ctx.put(Money::fromDouble(tardifExact), Field::tardif, a.tardifAmount))
             return false;
         ctx.noteSource(Field::tardif, a.tardifAmount);

@@ -2,6 +2,7 @@
 
 #include "money.h"
 #include "payinput.h"
+#include "scale.h"
 #include "short_text.h"
 
 #include <cstdint>
@@ -231,7 +232,12 @@ struct Receipt {
     std::string_view decimalSeparator() const noexcept { return separator_.view(); }
     void setDecimalSeparator(std::string_view sep) { separator_.assign(sep); }
 
+    // The scale the run paid by.
+    const Scale &scale() const noexcept { return *scale_; }
+    void setScale(const Scale &scale) noexcept { scale_ = &scale; }
+
 private:
+    const Scale *scale_ = &Scale::september2008();
     ShortText<8> separator_{std::string_view(",")};
 };
 

@@ -5,7 +5,7 @@
 #include "money_text.h"
 #include "numtext.h"
 #include "paycalculator.h"
-#include "rates.h"
+#include "scale.h"
 
 #include <cstdint>
 #include <limits>
@@ -69,16 +69,21 @@ inline constexpr RowKind kDiffChildrenRow{"1002", "Sal fam hijo diferenciado", k
 inline constexpr RowKind kLargeFamilyRow{"1003", "Familia numerosa", kEarn, Item::LargeFamily};
 inline constexpr RowKind kSpouseRow{"1010", "Sal fam Cony", kEarn, Item::Spouse};
 inline constexpr RowKind kAbsenceRow{"440", "Reajuste cod. 188", Column::Deductions, Item::Absence};
+// A deduction's row and the box that switches it on; null for other items.
+const RowKind *deductionRow(Item item, bool PayInput::*&box) noexcept;
 
 class RunContext
 {
 public:
-    RunContext(const PayInput &input, std::string_view separator, Receipt &target)
-        : in(input), sep(separator), receipt(target), a(target.figures)
+    RunContext(const PayInput &input, const Scale &scale, const ScaleTexts &scaleTexts, std::string_view separator,
+               Receipt &target)
+        : in(input), s(scale), texts(scaleTexts), sep(separator), receipt(target), a(target.figures)
     {
     }
 
     const PayInput &in;
+    const Scale &s;
+    const ScaleTexts &texts;
     std::string_view sep;
     Receipt &receipt;
     Figures &a;

@@ -10,6 +10,7 @@
 #include "catalogue.h"
 #include "explain.h"
 #include "run_context.h"
+#include "scale.h"
 
 #include <algorithm>
 #include <array>
@@ -23,22 +24,6 @@
 
 namespace pagarel
 {
-
-bool agreesToCentavo(Money computed, Money printed) noexcept
-{
-    const std::int64_t c = computed.raw();
-    if (c == printed.raw())
-        return true;
-    const std::int64_t toward = c / 100 * 100; // toward zero
-    const std::int64_t rest = c - toward;
-    const std::int64_t away = toward + (c < 0 ? -100 : 100);
-    const std::int64_t half = rest < 0 ? -rest : rest;
-    if (half < 50)
-        return printed.raw() == toward;
-    if (half > 50)
-        return printed.raw() == away;
-    return printed.raw() == toward || printed.raw() == away;
-}
 
 std::string InputChange::text() const
 {
@@ -81,7 +66,7 @@ std::int64_t distance(Money a, Money b)
 // printed totals (when `only` is empty). visit(code, computed, printed) sees
 // each pair; either side may be missing. Allocates nothing.
 template <class Visit>
-void pairLines(const Receipt &r, const PaperReceipt &paper, std::initializer_list<std::string_view> only, Visit visit)
+void pairLines(const Receipt &r, const RealReceipt &paper, std::initializer_list<std::string_view> only, Visit visit)
 {
     const auto counts = [&](std::string_view code) {
         return only.size() == 0 || std::find(only.begin(), only.end(), code) != only.end();
@@ -125,7 +110,7 @@ bool isTotal(std::string_view key)
 // How far one pair is off, in ten-thousandths; empty when it agrees.
 std::optional<std::int64_t> offBy(const std::optional<Money> &computed, const std::optional<Money> &printed)
 {
-    if (computed && printed && agreesToCentavo(*computed, *printed))
+    if (computed && printed && agreesToTheCentavo(*computed, *printed))
         return std::nullopt;
     return distance(computed.value_or(Money()), printed.value_or(Money()));
 }
@@ -135,7 +120,7 @@ std::optional<std::int64_t> offBy(const std::optional<Money> &computed, const st
 class Scorer
 {
 public:
-    explicit Scorer(const PaperReceipt &paper) : paper_(paper) {}
+    explicit Scorer(const RealReceipt &paper) : paper_(paper) {}
 
     struct Score {
         int lines = 0;
@@ -169,7 +154,7 @@ public:
     // The printed amount of the first line with this code.
     std::optional<Money> amountOf(std::string_view code) const
     {
-        for (const PaperLine &l : paper_.lines)
+        for (const RealLine &l : paper_.lines)
             if (l.code == code)
                 return l.amount;
         return std::nullopt;
@@ -177,7 +162,7 @@ public:
     bool has(std::string_view code) const { return amountOf(code).has_value(); }
 
 private:
-    const PaperReceipt &paper_;
+    const RealReceipt &paper_;
 };
 
 using Score = Scorer::Score;
@@ -191,10 +176,10 @@ const ReceiptRow *rowOf(const Receipt &r, std::string_view code)
 }
 
 // The bracket and what the run reads with it. The one place that writes them.
-void setBracket(PayInput &in, int bracket)
+void setBracket(PayInput &in, const Scale &scale, int bracket)
 {
     in.seniorityBracket = bracket;
-    in.seniorityPercent = bracket > 0 ? kSeniorityPercents[bracket - 1] : 0;
+    in.seniorityPercent = scale.seniorityPercent(bracket);
     in.porcantig = std::to_string(in.seniorityPercent) + " %";
 }
 
@@ -266,7 +251,7 @@ std::string solveText(const RowOfText &f, std::optional<Money> target, const std
             return !a;
         if (!a)
             return false;
-        if (agreesToCentavo(*a, *target))
+        if (agreesToTheCentavo(*a, *target))
             return true;
         const std::int64_t d = distance(*a, *target);
         if (bestDiff < 0 || d < bestDiff) {
@@ -369,7 +354,7 @@ struct Trial {
 class Search
 {
 public:
-    Search(const PayCalculator &calc, const PayInput &entered, const SelectedCargo &cargo, const PaperReceipt &paper)
+    Search(const PayCalculator &calc, const PayInput &entered, const SelectedCargo &cargo, const RealReceipt &paper)
         : calc_(calc), entered_(entered), cargo_(cargo), paper_(paper), scorer_(paper)
     {
     }
@@ -405,11 +390,13 @@ private:
     int countChanges(const PayInput &in, const Option &o) const;
     std::vector<InputChange> changesOf(const PayInput &in, const Option &o) const;
     std::string positionText(const SelectedCargo &c, const Option *o) const;
+    std::string bracketName(int bracket) const;
+    std::string zoneText(int zona) const;
 
     const PayCalculator &calc_;
     const PayInput &entered_;
     const SelectedCargo &cargo_;
-    const PaperReceipt &paper_;
+    const RealReceipt &paper_;
     Scorer scorer_;
     PayOutcome outcome_;
     std::int64_t runs_ = 0;
@@ -628,7 +615,7 @@ void Search::tryOption(std::size_t index)
         return v;
     };
     const std::vector<int> brackets = keep(preferring(entered_.seniorityBracket, 0, 12), {"010", "006"},
-                                           [](PayInput &i, int b) { setBracket(i, b); });
+                                           [this](PayInput &i, int b) { setBracket(i, calc_.scale(), b); });
     const std::vector<int> zones =
         keep(preferring(entered_.zona, -1, 4), {"078"}, [](PayInput &i, int z) { i.zona = z; });
     const std::vector<int> incentives = o.category == Category::Cargo
@@ -637,7 +624,7 @@ void Search::tryOption(std::size_t index)
                                             : std::vector<int>{entered_.opincentivo ? 1 : 0};
 
     const std::optional<Money> absenceLine = [&]() -> std::optional<Money> {
-        for (const PaperLine &l : paper_.lines)
+        for (const RealLine &l : paper_.lines)
             if (l.code == "440")
                 return l.amount;
         return std::nullopt;
@@ -647,7 +634,7 @@ void Search::tryOption(std::size_t index)
         for (const int z : zones) {
             for (const int inc : incentives) {
                 PayInput t = in;
-                setBracket(t, b);
+                setBracket(t, calc_.scale(), b);
                 t.zona = z;
                 t.opincentivo = inc != 0;
                 t.hijos = scorer_.has("1001");
@@ -671,7 +658,7 @@ void Search::tryOption(std::size_t index)
                 }
                 // Absences: the share of 188 the paper's 440 takes.
                 const ReceiptRow *absent = rowOf(*r, "440");
-                if (absenceLine ? !(absent && agreesToCentavo(absent->amount, *absenceLine)) : absent != nullptr) {
+                if (absenceLine ? !(absent && agreesToTheCentavo(absent->amount, *absenceLine)) : absent != nullptr) {
                     std::string best = absenceLine ? entered_.dinasist : std::string("0");
                     if (absenceLine) {
                         for (const char *d : {"1", "2", "3", "4"}) {
@@ -679,7 +666,7 @@ void Search::tryOption(std::size_t index)
                             tryDays.dinasist = d;
                             const Receipt *rd = runOf(tryDays, cargo);
                             const ReceiptRow *a = rd ? rowOf(*rd, "440") : nullptr;
-                            if (a && agreesToCentavo(a->amount, *absenceLine)) {
+                            if (a && agreesToTheCentavo(a->amount, *absenceLine)) {
                                 best = d;
                                 break;
                             }
@@ -700,6 +687,21 @@ void Search::tryOption(std::size_t index)
 bool sameTextInput(bool onA, const std::string &a, bool onB, const std::string &b)
 {
     return onA == onB && (!onA || a == b);
+}
+
+// The scale's names of a bracket and a zone, as the form shows them.
+std::string Search::bracketName(int bracket) const
+{
+    const Scale &scale = calc_.scale();
+    return std::string(bracket >= 1 && bracket <= 12 ? scale.brackets[static_cast<std::size_t>(bracket - 1)].name
+                                                     : seniorityBracketName(0));
+}
+
+std::string Search::zoneText(int zona) const
+{
+    const Scale &scale = calc_.scale();
+    return zona >= 0 && zona < 5 ? std::string(scale.zones[static_cast<std::size_t>(zona)].name)
+                                 : std::string("sin zona elegida");
 }
 
 std::vector<InputChange> Search::changesOf(const PayInput &in, const Option &o) const
@@ -756,10 +758,10 @@ std::vector<InputChange> Search::changesOf(const PayInput &in, const Option &o) 
                 add(f.input, fieldLabel(f.field), entered_.*f.text, in.*f.text);
     }
     if (in.seniorityBracket != entered_.seniorityBracket)
-        add(SearchInput::Bracket, "Antigüedad", std::string(seniorityBracketName(entered_.seniorityBracket)),
-            std::string(seniorityBracketName(in.seniorityBracket)));
+        add(SearchInput::Bracket, "Antigüedad", bracketName(entered_.seniorityBracket),
+            bracketName(in.seniorityBracket));
     if (in.zona != entered_.zona)
-        add(SearchInput::Zone, "Zona", std::string(zoneName(entered_.zona)), std::string(zoneName(in.zona)));
+        add(SearchInput::Zone, "Zona", zoneText(entered_.zona), zoneText(in.zona));
     if (in.opincentivo != entered_.opincentivo && in.category == Category::Cargo)
         add(SearchInput::Incentive, "Incentivo", yesNo(entered_.opincentivo), yesNo(in.opincentivo));
     if (!sameTextInput(in.transporte, in.cantkm, entered_.transporte, entered_.cantkm))
@@ -889,7 +891,7 @@ SearchResult Search::run(int maxCandidates, const std::atomic_bool *stop)
 
 } // namespace
 
-Matching matchReceipt(const Receipt &computed, const PaperReceipt &paper)
+Matching matchReceipt(const Receipt &computed, const RealReceipt &paper)
 {
     Matching m;
     std::int64_t diff = 0;
@@ -911,14 +913,14 @@ Matching matchReceipt(const Receipt &computed, const PaperReceipt &paper)
 }
 
 SearchResult searchInputs(const PayCalculator &calculator, const PayInput &entered, const SelectedCargo &cargo,
-                          const PaperReceipt &paper, int maxCandidates, const std::atomic_bool *stop)
+                          const RealReceipt &paper, int maxCandidates, const std::atomic_bool *stop)
 {
     Search s(calculator, entered, cargo, paper);
     return s.run(maxCandidates, stop);
 }
 
 NaiveOutcome naiveSearch(const PayCalculator &calculator, const PayInput &entered, const SelectedCargo &cargo,
-                         const PaperReceipt &paper)
+                         const RealReceipt &paper)
 {
     (void)cargo;
     NaiveOutcome out;
@@ -933,7 +935,7 @@ NaiveOutcome naiveSearch(const PayCalculator &calculator, const PayInput &entere
     for (int row = 0; row < PositionCatalogue::rowCount(); ++row) {
         selectionAfterTyping(PositionCatalogue::rowAt(row).code, c);
         for (int b = 0; b <= 12; ++b) {
-            setBracket(in, b);
+            setBracket(in, calculator.scale(), b);
             for (int z = -1; z <= 4; ++z) {
                 in.zona = z;
                 for (const bool inc : {false, true}) {

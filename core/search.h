@@ -3,6 +3,7 @@
 // Which entered data give a real receipt: a search over the inputs a pay
 // office's file can differ in, each answer checked with a full pay run.
 
+#include "compare.h"
 #include "money.h"
 #include "paycalculator.h"
 
@@ -16,24 +17,6 @@
 namespace pagarel
 {
 
-// One printed line of a real receipt. A code may appear twice (052).
-struct PaperLine {
-    std::string code;
-    Money amount;
-};
-
-// A real receipt: its lines in the paper's order and, when printed, its totals.
-struct PaperReceipt {
-    std::vector<PaperLine> lines;
-    std::optional<Money> thaberes;
-    std::optional<Money> tdescuentos;
-    std::optional<Money> liquido;
-};
-
-// Whether a computed amount prints as the paper's: rounded half away from
-// zero to the centavo; an amount exactly on the half agrees with either side.
-bool agreesToCentavo(Money computed, Money printed) noexcept;
-
 // How a computed receipt stands against the paper, line by line (the k-th
 // line of a code against the k-th row of that code) and total by total.
 struct Matching {
@@ -43,7 +26,7 @@ struct Matching {
     Money difference;                   // sum of the absolute differences, totals included
     bool reproduces() const noexcept { return differing.empty(); }
 };
-Matching matchReceipt(const Receipt &computed, const PaperReceipt &paper);
+Matching matchReceipt(const Receipt &computed, const RealReceipt &paper);
 
 // The inputs the search may change, each as the form shows it.
 enum class SearchInput : std::uint8_t {
@@ -103,7 +86,7 @@ struct SearchResult {
 // types into the candidates' texts. A caller on another thread may set stop
 // to end it early.
 SearchResult searchInputs(const PayCalculator &calculator, const PayInput &entered, const SelectedCargo &cargo,
-                          const PaperReceipt &paper, int maxCandidates = 5, const std::atomic_bool *stop = nullptr);
+                          const RealReceipt &paper, int maxCandidates = 5, const std::atomic_bool *stop = nullptr);
 
 // Every input searched by trying each value in turn and running the pay run,
 // without pruning: the yardstick the search is measured against. Returns how
@@ -113,6 +96,6 @@ struct NaiveOutcome {
     bool found = false;
 };
 NaiveOutcome naiveSearch(const PayCalculator &calculator, const PayInput &entered, const SelectedCargo &cargo,
-                         const PaperReceipt &paper);
+                         const RealReceipt &paper);
 
 } // namespace pagarel

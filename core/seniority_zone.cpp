@@ -10,8 +10,6 @@ namespace pagarel::detail
 namespace
 {
 
-constexpr int kZonePercents[5] = {0, 20, 40, 80, 120};
-
 // base × percent is exact; the division by 100 is made in binary64.
 bool percentOf(RunContext &ctx, Money base, int percent, Money &out, double &quotient)
 {
@@ -31,15 +29,18 @@ bool seniorityAndZone(RunContext &ctx)
     if (!ctx.sum(base, a.basicAmount, a.complementAmount, a.tardifAmount, a.jornadaSum))
         return false;
 
-    const int seniorityPercent = ctx.in.seniorityPercent;
+    const int bracket = ctx.in.seniorityBracket;
+    const int seniorityPercent = ctx.s.seniorityPercent(bracket);
     a.seniorityPercent = seniorityPercent;
     if (!percentOf(ctx, base, seniorityPercent, a.seniorityAmount, a.seniorityQuotient))
         return false;
     if (seniorityPercent != 0)
-        ctx.append(kSeniorityRow, ctx.in.porcantig, a.seniorityAmount, a.seniorityQuotient);
+        ctx.append(kSeniorityRow, ctx.texts.seniority[static_cast<std::size_t>(bracket - 1)], a.seniorityAmount,
+                   a.seniorityQuotient);
 
-    const int zonePercent = (ctx.in.zona >= 0 && ctx.in.zona < 5) ? kZonePercents[ctx.in.zona] : 0;
-    a.zona = (ctx.in.zona >= 0 && ctx.in.zona < 5) ? ctx.in.zona : -1;
+    const bool zoneChosen = ctx.in.zona >= 0 && ctx.in.zona < static_cast<int>(ctx.s.zones.size());
+    const int zonePercent = zoneChosen ? ctx.s.zones[static_cast<std::size_t>(ctx.in.zona)].percent : 0;
+    a.zona = zoneChosen ? ctx.in.zona : -1;
     a.zonePercent = zonePercent;
     if (zonePercent != 0) {
         if (!percentOf(ctx, base, zonePercent, a.zoneAmount, a.zoneQuotient))

@@ -19,7 +19,14 @@ inline QString toQString(std::string_view text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// Shows a window, puts it above the others and gives it the keyboard, without
+// Before a form opens, where the window system lets the program choose: at
+// its first opening it stands centred over the window in front, and at every
+// opening it is moved only as far as it takes to lie wholly inside the
+// available area of that screen, keeping its size. Nothing for a form
+// already open.
+void placeInside(QWidget *window);
+
+// Shows a window (placed as placeInside() says), puts it above the others and gives it the keyboard, without
 // blocking any other window.
 void bringToFront(QWidget *window);
 

@@ -27,6 +27,10 @@
 namespace pagarel::forms
 {
 
+using page::FileWrite;
+using page::Replace;
+using page::writeFileAtomically;
+
 namespace
 {
 

@@ -29,6 +29,8 @@
 namespace pagarel::forms
 {
 
+using page::PrintJob;
+
 namespace
 {
 

@@ -281,6 +281,7 @@ void ingreso::keyPressEvent(QKeyEvent *event)
 void ingreso::cargo_Click()
 {
     advertencia &selection = forms_.advertenciaForm();
+    placeInside(&selection);
     selection.show();
     if (!ui.cargo->isChecked())
         return;
@@ -364,7 +365,7 @@ void ingreso::hijosdisc_Click()
 
 void ingreso::Option_Click(int bracket)
 {
-    const int percent = pagarel::kSeniorityPercents[bracket - 1];
+    const int percent = pagarel::Scale::september2008().seniorityPercent(bracket);
     ui.porcantig->setText(QStringLiteral("%1 %").arg(percent));
     seniorityPercent_ = static_cast<std::uint8_t>(percent);
 }

@@ -163,7 +163,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // The bracket options set the percentage and its text together; now and
     // then a bracket number or a percentage no option gives.
     in.seniorityBracket = fdp.ConsumeIntegralInRange(0, 12);
-    in.seniorityPercent = in.seniorityBracket == 0 ? 0 : kSeniorityPercents[in.seniorityBracket - 1];
+    in.seniorityPercent = Scale::september2008().seniorityPercent(in.seniorityBracket);
     if (boxes & 4096)
         in.seniorityBracket = fdp.ConsumeIntegral<int>();
     if (boxes & 8192)

@@ -28,8 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     // A request that parses keeps the form's rules: a bracket sets its percentage.
     PAGAREL_CHECK(req.input.seniorityBracket >= 0 && req.input.seniorityBracket <= 12);
-    PAGAREL_CHECK(req.input.seniorityPercent ==
-                  (req.input.seniorityBracket == 0 ? 0 : kSeniorityPercents[req.input.seniorityBracket - 1]));
+    PAGAREL_CHECK(req.input.seniorityPercent == (Scale::september2008().seniorityPercent(req.input.seniorityBracket)));
     PAGAREL_CHECK(!req.cargo.row || (*req.cargo.row >= 0 && *req.cargo.row < PositionCatalogue::rowCount()));
     PAGAREL_CHECK(!req.cargo.codeRow ||
                   (*req.cargo.codeRow >= 0 && *req.cargo.codeRow < PositionCatalogue::rowCount()));

@@ -29,9 +29,9 @@ Receipt receiptOf(const cli::Request &r)
     return {};
 }
 
-PaperReceipt paperOf(const Receipt &r)
+RealReceipt paperOf(const Receipt &r)
 {
-    PaperReceipt p;
+    RealReceipt p;
     for (int i = 0; i < r.rowIndex; ++i)
         p.lines.push_back({std::string(r.rows[static_cast<std::size_t>(i)].code),
                            printed(r.rows[static_cast<std::size_t>(i)].amount)});
@@ -117,7 +117,7 @@ void DiagnoseTest::cambiosMakeAValidRequestThatReproducesThePaper()
     for (auto it = diff.begin(); it != diff.end(); ++it)
         officeObject.insert(it.key(), it.value());
     const cli::Request e = parsed(enteredObject);
-    const PaperReceipt paper = paperOf(receiptOf(parsed(officeObject)));
+    const RealReceipt paper = paperOf(receiptOf(parsed(officeObject)));
 
     const SearchResult result = searchInputs(PayCalculator(e.locale->decimalSeparator()), e.input, e.cargo, paper);
     QVERIFY(result.found);
@@ -159,7 +159,7 @@ void DiagnoseTest::nothingCloseIsSaid()
 {
     const cli::Request e =
         parsed(QJsonDocument::fromJson(R"({"category":"cargo","cargo":{"codcargo":"734"}})").object());
-    PaperReceipt paper = paperOf(receiptOf(e));
+    RealReceipt paper = paperOf(receiptOf(e));
     paper.lines.push_back({"777", Money::whole(10)});
     const SearchResult result = searchInputs(PayCalculator(","), e.input, e.cargo, paper);
     cli::OutBuffer out;

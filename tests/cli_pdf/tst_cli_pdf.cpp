@@ -20,9 +20,13 @@
 #include <QtTest>
 
 #include <fcntl.h>
+#include <filesystem>
 #include <random>
 #include <stdlib.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 using pagarel::cli::pageFileName;
@@ -186,6 +190,56 @@ struct AsNobody {
     }
 };
 
+// What a name is, as lstat sees it: "file", "link", "folder", "fifo", "socket", "device".
+QString kindOf(const QByteArray &path)
+{
+    struct stat st;
+    if (::lstat(path.constData(), &st) != 0)
+        return QStringLiteral("none");
+    return S_ISREG(st.st_mode)    ? QStringLiteral("file")
+           : S_ISLNK(st.st_mode)  ? QStringLiteral("link")
+           : S_ISDIR(st.st_mode)  ? QStringLiteral("folder")
+           : S_ISFIFO(st.st_mode) ? QStringLiteral("fifo")
+           : S_ISSOCK(st.st_mode) ? QStringLiteral("socket")
+                                  : QStringLiteral("device");
+}
+
+// Puts a thing of the given kind at path: "fifo", "socket", "device" (a
+// character device like /dev/null, root only), "folder", or a symbolic link
+// "link to X" whose target (a thing of kind X) lies next to it as path + ".target".
+// False when this system does not let the test make it.
+bool makeThing(const QString &kind, const QString &path)
+{
+    const QByteArray p = QFile::encodeName(path);
+    if (kind.startsWith(QLatin1String("link to "))) {
+        const QString target = path + QStringLiteral(".target");
+        return makeThing(kind.mid(8), target) && ::symlink(QFile::encodeName(target).constData(), p.constData()) == 0;
+    }
+    if (kind == QLatin1String("file")) {
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly) && f.write("the teacher's own file") > 0;
+    }
+    if (kind == QLatin1String("folder"))
+        return ::mkdir(p.constData(), 0755) == 0;
+    if (kind == QLatin1String("fifo"))
+        return ::mkfifo(p.constData(), 0644) == 0;
+    if (kind == QLatin1String("device"))
+        return ::mknod(p.constData(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    if (kind == QLatin1String("socket")) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        if (std::size_t(p.size()) >= sizeof address.sun_path)
+            return false;
+        std::memcpy(address.sun_path, p.constData(), std::size_t(p.size()));
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+        if (fd >= 0)
+            ::close(fd);
+        return bound;
+    }
+    return false;
+}
+
 } // namespace
 
 class TestCliPdf : public QObject
@@ -205,12 +259,22 @@ private slots:
     void noPageWithoutAReceipt();
     void existingFileStays();
     void aFolderIsNoFile();
+    void specialTargetsStay_data();
+    void specialTargetsStay();
+    void namesAsTheFileSystemsBytes_data();
+    void namesAsTheFileSystemsBytes();
+    void pageToStandardOutput_data();
+    void pageToStandardOutput();
+    void pageNotToATerminal();
     void streamNamesEachPage();
     void streamNeverOverwritesWithoutBeingTold();
     void folderIsMadeWhenMissing();
     void folderThatCannotBeMade_data();
     void folderThatCannotBeMade();
     void answersThatCannotBeWrittenStopThePages();
+    void pagesOnEveryCore_data();
+    void pagesOnEveryCore();
+    void eachAnswerAsSoonAsItsPage();
     void usageErrors_data();
     void usageErrors();
     void fastPathMapsNoGuiLibrary_data();
@@ -462,6 +526,195 @@ void TestCliPdf::aFolderIsNoFile()
     }
 }
 
+void TestCliPdf::specialTargetsStay_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("stream");
+    QTest::addColumn<QString>("reason"); // with --sobrescribir; empty: the link gives way, as a link
+    const QString special = QStringLiteral("no el de un archivo común: no se reemplaza");
+    for (const bool stream : {false, true}) {
+        const char *how = stream ? "--pdf-dir" : "--pdf";
+        QTest::addRow("%s: device", how) << "device" << stream << "ese nombre es el de un dispositivo, " + special;
+        QTest::addRow("%s: fifo", how) << "fifo" << stream << "ese nombre es el de una tubería (FIFO), " + special;
+        QTest::addRow("%s: socket", how) << "socket" << stream << "ese nombre es el de un socket, " + special;
+        QTest::addRow("%s: folder", how) << "folder" << stream << "ese nombre es el de una carpeta";
+        QTest::addRow("%s: link to a fifo", how) << "link to fifo" << stream << QString();
+        QTest::addRow("%s: link to a device", how) << "link to device" << stream << QString();
+        QTest::addRow("%s: link to a file", how) << "link to file" << stream << QString();
+        QTest::addRow("%s: link to a folder", how) << "link to folder" << stream << QString();
+    }
+}
+
+// A page never takes the place of a folder or a special file, with or
+// without --sobrescribir; a symbolic link is replaced as a link, and what it
+// pointed to stays as it was.
+void TestCliPdf::specialTargetsStay()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, stream);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("recibos"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString target = QDir(folder).filePath(stream ? QStringLiteral("00001-Ruiz.pdf") : QStringLiteral("r.pdf"));
+    if (!makeThing(kind, target))
+        QSKIP(qPrintable(QStringLiteral("this system does not let the test make a %1").arg(kind)));
+    const QByteArray targetBytes = QFile::encodeName(target);
+    const QByteArray pointedBytes = QFile::encodeName(target + QStringLiteral(".target"));
+    const QString pointedKind = kindOf(pointedBytes);
+    const QStringList before = filesIn(folder);
+    const QStringList pages = stream ? QStringList{QStringLiteral("--jsonl"), QStringLiteral("--pdf-dir"), folder}
+                                     : QStringList{QStringLiteral("--json"), QStringLiteral("--pdf"), target};
+
+    for (const bool replace : {false, true}) {
+        const QString attempt = QStringLiteral("%1 --sobrescribir").arg(replace ? "with" : "without");
+        const Run r = runCli(pages + (replace ? QStringList{QStringLiteral("--sobrescribir")} : QStringList{}),
+                             request(QStringLiteral("Ruiz")));
+        const QJsonObject answer = json(r.out);
+        QVERIFY2(answer.contains(QLatin1String("rows")), qPrintable(attempt)); // the receipt is answered
+        if (replace && reason.isEmpty()) {
+            QCOMPARE(r.exitCode, 0);
+            QCOMPARE(kindOf(targetBytes), QStringLiteral("file"));
+            QVERIFY(contents(target).startsWith("%PDF-"));
+            QCOMPARE(pdfPages(target), 1);
+            break;
+        }
+        QVERIFY2(r.exitCode == 3, qPrintable(attempt));
+        QVERIFY(answer.value(QLatin1String("pdf")).isNull());
+        const QString why = answer.value(QLatin1String("pdfError")).toString();
+        const QString expected = reason.isEmpty() ? QStringLiteral("ya existe") : reason;
+        QVERIFY2(why.contains(expected), qPrintable(attempt + u' ' + why));
+        // Only a plain file that is there may be replaced: no advice to try.
+        QVERIFY2(why.contains(QLatin1String("--sobrescribir")) == reason.isEmpty(), qPrintable(attempt + u' ' + why));
+        QCOMPARE(kindOf(targetBytes), kind.startsWith(QLatin1String("link")) ? QStringLiteral("link") : kind);
+        QCOMPARE(filesIn(folder), before); // no temporary page left either
+    }
+    // What a link pointed to is never touched.
+    QCOMPARE(kindOf(pointedBytes), pointedKind);
+    if (pointedKind == QLatin1String("file"))
+        QCOMPARE(contents(target + QStringLiteral(".target")), QByteArray("the teacher's own file"));
+}
+
+void TestCliPdf::namesAsTheFileSystemsBytes_data()
+{
+    QTest::addColumn<bool>("stream");
+    QTest::addColumn<QByteArray>("name"); // below the test's folder; not UTF-8
+    QTest::newRow("--pdf, a Latin-1 name") << false << QByteArray("recibo-P\xe9rez.pdf");
+    QTest::newRow("--pdf, a stray byte in the folder") << false << QByteArray("carp\xff/r.pdf");
+    QTest::newRow("--pdf-dir, a stray byte") << true << QByteArray("carp\xff");
+    QTest::newRow("--pdf-dir, Latin-1 folders") << true << QByteArray("a\xf1o/n\xfamero");
+}
+
+// A name that is not UTF-8 is used as the file system's bytes, not as a
+// decoded text with U+FFFD in it; the answer, which is UTF-8, shows those.
+void TestCliPdf::namesAsTheFileSystemsBytes()
+{
+    QFETCH(bool, stream);
+    QFETCH(QByteArray, name);
+    QTemporaryDir dir;
+    const QByteArray base = QFile::encodeName(dir.path()) + '/';
+    // QDir cannot name what is not UTF-8; the standard library takes bytes.
+    const auto removeMadeNames = qScopeGuard([&] { std::filesystem::remove_all(dir.path().toStdString()); });
+    if (!stream && name.contains('/'))
+        QVERIFY(::mkdir((base + name.left(name.indexOf('/'))).constData(), 0755) == 0);
+    const std::string path = (base + name).toStdString();
+    testsupport::Child::Options o =
+        stream ? command({"--jsonl", "--pdf-dir", path}) : command({"--json", "--pdf", path});
+    o.input = request(QStringLiteral("Ruiz")).toStdString() + "\n";
+    const testsupport::Ended r = testsupport::run(std::move(o), std::chrono::seconds(120));
+    QVERIFY2(r.exited && r.status == 0, r.err.c_str());
+    const QByteArray page =
+        stream ? QByteArray::fromStdString(path) + "/00001-Ruiz.pdf" : QByteArray::fromStdString(path);
+    QCOMPARE(kindOf(page), QStringLiteral("file"));
+    QFile file;
+    QVERIFY(
+        file.open(::open(page.constData(), O_RDONLY | O_CLOEXEC), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle));
+    QVERIFY(onePagePdf(file.readAll()));
+    QCOMPARE(json(QByteArray::fromStdString(r.out)).value(QLatin1String("pdf")).toString(), QString::fromUtf8(page));
+    // Nothing was made under the decoded name.
+    const QByteArray decoded = QString::fromUtf8(base + name).toUtf8();
+    QCOMPARE(kindOf(decoded), QStringLiteral("none"));
+}
+
+void TestCliPdf::pageToStandardOutput_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::newRow("text") << "";
+    QTest::newRow("--json") << "--json";
+}
+
+// "--pdf -": the page is standard output, so the answer goes to standard error.
+void TestCliPdf::pageToStandardOutput()
+{
+    QFETCH(QString, mode);
+    std::vector<std::string> args;
+    if (!mode.isEmpty())
+        args.push_back(mode.toStdString());
+    const Run plain =
+        runCli(mode.isEmpty() ? QStringList{} : QStringList{mode}, request(QStringLiteral("Gómez, Lucía")));
+    args.insert(args.end(), {"--pdf", "-"});
+    testsupport::Child::Options o = command(args);
+    o.input = request(QStringLiteral("Gómez, Lucía")).toStdString();
+    const testsupport::Ended r = testsupport::run(std::move(o), std::chrono::seconds(120));
+    QVERIFY2(r.exited && r.status == 0, r.err.c_str());
+    const QByteArray page = QByteArray::fromStdString(r.out);
+    QVERIFY(onePagePdf(page));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("r.pdf"));
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(page);
+    }
+    QCOMPARE(pdfPages(file), 1);
+    const QString text = tool(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
+    QVERIFY2(text.contains(QStringLiteral("Gómez, Lucía")), qPrintable(text));
+    const QByteArray err = QByteArray::fromStdString(r.err);
+    if (mode.isEmpty()) {
+        // The receipt as without a page, the moment of the run aside.
+        QCOMPARE(err.left(err.lastIndexOf('\n', err.size() - 2)),
+                 plain.out.left(plain.out.lastIndexOf('\n', plain.out.size() - 2)));
+    } else {
+        const QJsonObject answer = json(err);
+        QCOMPARE(answer.value(QLatin1String("pdf")).toString(), QStringLiteral("-"));
+        QCOMPARE(answer.value(QLatin1String("rows")), json(plain.out).value(QLatin1String("rows")));
+    }
+    QCOMPARE(filesIn(QDir::currentPath()).contains(QStringLiteral("-")), false);
+}
+
+// A terminal would show the PDF's bytes: refused before anything is read or written.
+void TestCliPdf::pageNotToATerminal()
+{
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    QVERIFY(master >= 0);
+    QVERIFY(::grantpt(master) == 0 && ::unlockpt(master) == 0);
+    const int terminal = ::open(::ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    QVERIFY(terminal >= 0);
+    QTemporaryDir dir;
+    for (const std::vector<std::string> &args :
+         {std::vector<std::string>{"--pdf", "-"}, std::vector<std::string>{"--json", "--pdf", "-"}}) {
+        testsupport::Child::Options o = command(args);
+        o.input = request(QStringLiteral("Ruiz")).toStdString();
+        o.out = testsupport::Child::Stream::of(terminal);
+        o.workDir = dir.path().toStdString();
+        const testsupport::Ended r = testsupport::run(std::move(o), std::chrono::seconds(60));
+        QVERIFY(r.exited);
+        QCOMPARE(r.status, 2);
+        QVERIFY2(QString::fromStdString(r.err).contains(QStringLiteral("--pdf - escribe el PDF en la salida estándar, "
+                                                                       "que aquí es una terminal")),
+                 r.err.c_str());
+        QCOMPARE(filesIn(dir.path()), QStringList());
+    }
+    QByteArray shown;
+    ::fcntl(master, F_SETFL, O_NONBLOCK);
+    char buf[4096];
+    for (ssize_t n; (n = ::read(master, buf, sizeof buf)) > 0;)
+        shown.append(buf, n);
+    ::close(terminal);
+    ::close(master);
+    QCOMPARE(shown, QByteArray());
+}
+
 void TestCliPdf::streamNamesEachPage()
 {
     QTemporaryDir dir;
@@ -638,6 +891,91 @@ void TestCliPdf::answersThatCannotBeWrittenStopThePages()
     QVERIFY2(filesIn(folder).size() <= 1, qPrintable(filesIn(folder).join(u' ')));
 }
 
+void TestCliPdf::pagesOnEveryCore_data()
+{
+    QTest::addColumn<QStringList>("jobs");
+    QTest::newRow("one core") << QStringList{"-j", "1"};
+    QTest::newRow("two") << QStringList{"--hilos", "2"};
+    QTest::newRow("three") << QStringList{"-j", "3"};
+    QTest::newRow("more than there are pages") << QStringList{"-j", "40"};
+    QTest::newRow("as many as the cores") << QStringList{};
+}
+
+// However many pages are made at once, the answers come in input order and
+// are those of a run that makes one page after the other; every page is in
+// place, whole, and shows its own receipt.
+void TestCliPdf::pagesOnEveryCore()
+{
+    QFETCH(QStringList, jobs);
+    QTemporaryDir dir;
+    QByteArray input;
+    int receipts = 0;
+    for (int i = 0; i < 24; ++i) {
+        const bool receipt = i % 5 != 3 && i % 7 != 5;
+        receipts += receipt;
+        input += (receipt ? request(QStringLiteral("Docente %1").arg(i)) : i % 5 == 3 ? kRefused : kMalformed) + "\n";
+    }
+    const QString one = dir.filePath(QStringLiteral("uno"));
+    const QString many = dir.filePath(QStringLiteral("varios"));
+    const Run sequential =
+        runCli({QStringLiteral("--jsonl"), QStringLiteral("-j"), QStringLiteral("1"), QStringLiteral("--pdf-dir"), one},
+               input);
+    const Run r = runCli(QStringList{QStringLiteral("--jsonl"), QStringLiteral("--pdf-dir"), many} + jobs, input);
+    QCOMPARE(r.exitCode, sequential.exitCode);
+    QCOMPARE(r.err, sequential.err);
+    const QList<QByteArray> expected = answerLines(sequential.out);
+    const QList<QByteArray> lines = answerLines(r.out);
+    QCOMPARE(lines.size(), 24);
+    QCOMPARE(lines.size(), expected.size());
+    QStringList named;
+    for (int i = 0; i < lines.size(); ++i) {
+        QJsonObject got = json(lines[i]);
+        QJsonObject want = json(expected[i]);
+        if (want.contains(QLatin1String("pdf"))) {
+            const QString path = got.value(QLatin1String("pdf")).toString();
+            QCOMPARE(QFileInfo(path).fileName(), QFileInfo(want.value(QLatin1String("pdf")).toString()).fileName());
+            QCOMPARE(QFileInfo(path).absolutePath(), QFileInfo(many).absoluteFilePath());
+            named << QFileInfo(path).fileName();
+            const QString text = tool(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+            QVERIFY2(text.contains(QStringLiteral("Docente %1\n").arg(i)), qPrintable(path));
+        }
+        for (QJsonObject *o : {&got, &want})
+            for (const char *key : {"pdf", "fecha"})
+                o->remove(QLatin1String(key));
+        QCOMPARE(got, want);
+    }
+    QCOMPARE(named.size(), receipts);
+    QCOMPARE(filesIn(many), filesIn(one));
+    QCOMPARE(filesIn(many), named);
+    for (const QString &file : named)
+        QVERIFY2(onePagePdf(contents(QDir(many).filePath(file))), qPrintable(file));
+}
+
+// A caller that sends one line and waits for its answer gets it, pages made
+// in parallel or not: an answer held for its page is not held for more input.
+void TestCliPdf::eachAnswerAsSoonAsItsPage()
+{
+    QTemporaryDir dir;
+    for (const char *jobs : {"1", "2", "4"}) {
+        testsupport::Child::Options o =
+            command({"--jsonl", "--pdf-dir", bytes(dir.filePath(QStringLiteral("j%1").arg(jobs))), "-j", jobs});
+        o.keepInputOpen = true;
+        testsupport::Child child(std::move(o));
+        QVERIFY(child.started());
+        for (int i = 1; i <= 3; ++i) {
+            child.write(request(QStringLiteral("Docente %1").arg(i)).toStdString() + "\n");
+            const auto answered = [i](const std::string &out) { return std::count(out.begin(), out.end(), '\n') == i; };
+            QVERIFY2(child.waitFor(answered, std::chrono::seconds(120)),
+                     qPrintable(QStringLiteral("-j %1: no answer to line %2").arg(jobs).arg(i)));
+        }
+        child.closeInput();
+        const testsupport::Ended r = child.wait(std::chrono::seconds(120));
+        QVERIFY(r.exited);
+        QCOMPARE(r.status, 0);
+        QCOMPARE(answerLines(QByteArray::fromStdString(r.out)).size(), 3);
+    }
+}
+
 void TestCliPdf::usageErrors_data()
 {
     QTest::addColumn<QStringList>("args");
@@ -650,6 +988,12 @@ void TestCliPdf::usageErrors_data()
     QTest::newRow("pages of the catalogue") << QStringList{"--cargos", "--pdf", "x.pdf"} << "--cargos";
     QTest::newRow("empty file name") << QStringList{"--pdf", ""} << "falta";
     QTest::newRow("no file name") << QStringList{"--pdf"} << "pdf";
+    QTest::newRow("no pages at a time") << QStringList{"--jsonl", "--pdf-dir", "x", "--hilos", "0"} << "--hilos";
+    QTest::newRow("pages at a time not a number")
+        << QStringList{"--jsonl", "--pdf-dir", "x", "-j", "dos"} << "--hilos espera un número de 1 a 256";
+    QTest::newRow("too many at a time") << QStringList{"--jsonl", "--pdf-dir", "x", "-j", "257"} << "de 1 a 256";
+    QTest::newRow("at a time without a folder") << QStringList{"--jsonl", "--hilos", "2"} << "--hilos va con --pdf-dir";
+    QTest::newRow("standard output replaces nothing") << QStringList{"--pdf", "-", "--sobrescribir"} << "--pdf -";
 }
 
 void TestCliPdf::usageErrors()

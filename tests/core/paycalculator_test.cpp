@@ -308,7 +308,7 @@ TEST(PayRun, AnHoursRunOwesNothingToAnEarlierPositionRun)
 TEST(PayRun, TheLongestReceiptHasTwentySixRowsInTheFixedOrder)
 {
     PayInput in = cargoInput();
-    setBracket(in, 1);
+    setBracket(in, 2); // 10 %: row 010 with a pay still low enough for 172
     in.zona = 4;
     in.transporte = in.hijos = in.hijosdisc = in.conyuge = true;
     in.cantkm = "10";
@@ -317,9 +317,6 @@ TEST(PayRun, TheLongestReceiptHasTwentySixRowsInTheFixedOrder)
     in.dinasist = "1";
     in.Iosper = in.Osplad = in.APORTEJUB = in.Ley4035 = in.VELDOR = in.cajacomp = in.Seguro3011 = true;
     SelectedCargo cargo = customPoints("901", "50", "10", "10", "5");
-    // A raised seniority percentage that the bracket options never set keeps 010 in play.
-    in.seniorityPercent = 10;
-    in.porcantig = "10 %";
     const Receipt r = receiptOf(in, cargo);
     EXPECT_EQ(codesOf(r), (std::vector<std::string>{"001", "002", "052", "052", "016", "010",  "078",  "006",  "014",
                                                     "084", "113", "188", "172", "029", "1001", "1002", "1003", "1010",
@@ -455,7 +452,8 @@ TEST_P(RunSum, AnyStepOutside64BitsRefuses)
     const SumCase &c = GetParam();
     PayInput in;
     Receipt receipt;
-    detail::RunContext ctx(in, ",", receipt);
+    const detail::ScaleTexts texts(Scale::september2008());
+    detail::RunContext ctx(in, Scale::september2008(), texts, ",", receipt);
     std::vector<Money> m;
     for (std::int64_t t : c.terms)
         m.push_back(Money::fromRaw(t));

@@ -28,9 +28,9 @@ Money printed(Money m)
 }
 
 // The real receipt a pay office printed from these data.
-PaperReceipt paperOf(const Receipt &r, bool totals = true)
+RealReceipt paperOf(const Receipt &r, bool totals = true)
 {
-    PaperReceipt p;
+    RealReceipt p;
     for (int i = 0; i < r.rowIndex; ++i) {
         const ReceiptRow &row = r.rows[static_cast<std::size_t>(i)];
         p.lines.push_back({std::string(row.code), printed(row.amount)});
@@ -49,7 +49,7 @@ SelectedCargo position(const char *code)
 }
 
 // Applying the candidate reproduces the paper, checked afresh.
-void expectReproduces(const SearchCandidate &c, const PaperReceipt &paper, const std::string &sep)
+void expectReproduces(const SearchCandidate &c, const RealReceipt &paper, const std::string &sep)
 {
     const Receipt r = receiptOf(c.input, c.cargo, sep);
     const Matching m = matchReceipt(r, paper);
@@ -80,7 +80,7 @@ class AgreeToCentavo : public ::testing::TestWithParam<AgreeCase>
 TEST_P(AgreeToCentavo, RoundsHalfAwayFromZeroAndTakesEitherSideOnTheHalf)
 {
     const AgreeCase c = GetParam();
-    EXPECT_EQ(agreesToCentavo(Money::fromRaw(c.computed), Money::fromRaw(c.printed)), c.agrees)
+    EXPECT_EQ(agreesToTheCentavo(Money::fromRaw(c.computed), Money::fromRaw(c.printed)), c.agrees)
         << c.computed << " against " << c.printed;
 }
 
@@ -94,7 +94,8 @@ INSTANTIATE_TEST_SUITE_P(Table, AgreeToCentavo,
                                            AgreeCase{-1234550, -1234600, true}, AgreeCase{-50, 0, true},
                                            AgreeCase{-50, -100, true}, AgreeCase{49, 0, true},
                                            AgreeCase{49, 100, false}, AgreeCase{1772888, 1772900, true},
-                                           AgreeCase{1234567, 1234567, true}, AgreeCase{0, 100, false}));
+                                           AgreeCase{1234567, 1234567, false} /* a paper prints centavos */,
+                                           AgreeCase{0, 100, false}));
 
 // --- line by line ---
 
@@ -102,11 +103,11 @@ TEST(MatchReceipt, PairsEachCodeInOrderAndCountsMissingLinesOnEitherSide)
 {
     // 734 with the typical data: 001 002 016 010 078 006 014 084 113 188 505 502.
     const Receipt r = receiptOf(typicalInput(), position("734"));
-    PaperReceipt p = paperOf(r);
+    RealReceipt p = paperOf(r);
     EXPECT_TRUE(matchReceipt(r, p).reproduces());
     EXPECT_EQ(matchReceipt(r, p).lines, r.rowIndex);
 
-    PaperReceipt off = p;
+    RealReceipt off = p;
     off.lines[3].amount = *off.lines[3].amount.plus(Money::fromRaw(100)); // 010 one centavo up
     off.lines.erase(off.lines.begin() + 4);                               // no 078 on the paper
     off.lines.push_back({"999", Money::whole(5)});                        // a code only on the paper
@@ -126,12 +127,12 @@ TEST(MatchReceipt, TwoLinesOf052PairWithTheRunsTwoRows)
     PayInput in = cargoInput();
     const SelectedCargo c = customPoints("1000", "0", "100", "100", "0");
     const Receipt r = receiptOf(in, c);
-    const PaperReceipt p = paperOf(r);
-    ASSERT_EQ(std::count_if(p.lines.begin(), p.lines.end(), [](const PaperLine &l) { return l.code == "052"; }), 2);
+    const RealReceipt p = paperOf(r);
+    ASSERT_EQ(std::count_if(p.lines.begin(), p.lines.end(), [](const RealLine &l) { return l.code == "052"; }), 2);
     EXPECT_TRUE(matchReceipt(r, p).reproduces());
-    PaperReceipt one = p;
+    RealReceipt one = p;
     one.lines.erase(
-        std::find_if(one.lines.begin(), one.lines.end(), [](const PaperLine &l) { return l.code == "052"; }));
+        std::find_if(one.lines.begin(), one.lines.end(), [](const RealLine &l) { return l.code == "052"; }));
     // The printed totals still hold the missing line: only 052 differs.
     EXPECT_EQ(matchReceipt(r, one).differing, (std::vector<std::string>{"052"}));
     EXPECT_EQ(matchReceipt(r, one).coinciden, r.rowIndex - 1);
@@ -160,7 +161,7 @@ TEST_P(SearchTable, FindsTheDataAndNamesTheChanges)
     PayInput office = entered;
     SelectedCargo officeCargo = cargo;
     c.onPaper(office, officeCargo);
-    const PaperReceipt paper = paperOf(receiptOf(office, officeCargo, sep));
+    const RealReceipt paper = paperOf(receiptOf(office, officeCargo, sep));
 
     const SearchResult res = searchInputs(PayCalculator(sep), entered, cargo, paper);
     ASSERT_TRUE(res.found) << c.name;
@@ -348,7 +349,7 @@ TEST(Search, HalfHoursAreWrittenWithTheLocalesSeparator)
         const PayInput entered = hoursMedio();
         PayInput office = entered;
         office.numerohorasmed = std::string("12") + sep + "5";
-        const PaperReceipt paper = paperOf(receiptOf(office, {}, sep));
+        const RealReceipt paper = paperOf(receiptOf(office, {}, sep));
         const SearchResult res = searchInputs(PayCalculator(sep), entered, {}, paper);
         ASSERT_TRUE(res.found);
         EXPECT_EQ(changeTexts(res.candidates.front()),
@@ -360,7 +361,7 @@ TEST(Search, NothingCloseSaysSoAndGivesTheClosest)
 {
     const PayInput entered = typicalInput();
     const SelectedCargo cargo = position("734");
-    PaperReceipt paper = paperOf(receiptOf(entered, cargo));
+    RealReceipt paper = paperOf(receiptOf(entered, cargo));
     paper.lines.push_back({"777", Money::whole(123)}); // no input writes this code
     const SearchResult res = searchInputs(PayCalculator(","), entered, cargo, paper);
     EXPECT_FALSE(res.found);
@@ -383,7 +384,7 @@ TEST(Search, AHalfCentavoOnThePaperAgreesEitherWay)
     const Receipt r = receiptOf(entered, cargo);
     ASSERT_EQ(r.rows[1].amount, Money::fromRaw(681750));
     for (const std::int64_t centavos : {6817, 6818, 6816}) {
-        PaperReceipt paper = paperOf(r, false);
+        RealReceipt paper = paperOf(r, false);
         paper.lines[1].amount = Money::fromRaw(centavos * 100);
         ASSERT_EQ(paper.lines[1].code, "002");
         if (centavos == 6816) {
@@ -403,7 +404,7 @@ TEST(Search, AHostilePaperGivesTheClosestAndNothingElse)
     const PayInput entered = typicalInput();
     const SelectedCargo cargo = position("734");
     const std::int64_t big = std::numeric_limits<std::int64_t>::max();
-    const std::vector<std::vector<PaperLine>> papers = {
+    const std::vector<std::vector<RealLine>> papers = {
         {{"001", Money::fromRaw(big)},
          {"1001", Money::fromRaw(big)},
          {"029", Money::fromRaw(big)},
@@ -414,11 +415,11 @@ TEST(Search, AHostilePaperGivesTheClosestAndNothingElse)
          {"052", Money::fromRaw(big)},
          {"052", Money::fromRaw(-big)},
          {"052", Money::whole(0)}},
-        std::vector<PaperLine>(200, PaperLine{"001", Money::whole(1012)}),
+        std::vector<RealLine>(200, RealLine{"001", Money::whole(1012)}),
         {},
     };
     for (const auto &lines : papers) {
-        PaperReceipt paper;
+        RealReceipt paper;
         paper.lines = lines;
         paper.thaberes = Money::fromRaw(big);
         paper.liquido = Money::fromRaw(-big - 1);
@@ -440,7 +441,7 @@ TEST(Search, AStopAlreadyAskedEndsAtOnceWithWhatItHas)
     const SelectedCargo cargo = position("734");
     PayInput office = entered;
     setBracket(office, 4);
-    const PaperReceipt paper = paperOf(receiptOf(office, cargo));
+    const RealReceipt paper = paperOf(receiptOf(office, cargo));
     std::atomic_bool stop{true};
     const SearchResult res = searchInputs(PayCalculator(","), entered, cargo, paper, 5, &stop);
     EXPECT_TRUE(res.cancelled);
@@ -626,7 +627,7 @@ TEST(SearchProperty, ThousandsOfOfficesWithOneToThreeInputsChanged)
             const auto *r = std::get_if<Receipt>(&out);
             if (!r)
                 continue; // a generated change the run refuses: no paper to search for
-            const PaperReceipt paper = paperOf(*r, gen.coin(50));
+            const RealReceipt paper = paperOf(*r, gen.coin(50));
             const SearchResult res = searchInputs(calc, entered.input, entered.cargo, paper);
             ++cases;
             ASSERT_TRUE(res.found) << "case " << i << " (" << sep << ")";

@@ -8,11 +8,13 @@
 #include "advertencia.h"
 #include "appearance.h"
 #include "catalogue.h"
+#include "error.h"
 #include "form_controls.h"
 #include "formset.h"
 #include "haberes.h"
 #include "ingreso.h"
 #include "receipt_fixtures.h"
+#include "state_wait.h"
 #include "xsession.h"
 
 #include <QAbstractItemView>
@@ -23,6 +25,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
@@ -37,6 +40,8 @@ using pagarel::forms::Haberes;
 namespace fx = pagarel::test;
 
 using pagarel::test::qs;
+
+using pagarel::test::kStateWait;
 
 namespace
 {
@@ -57,7 +62,7 @@ QString run(const QString &program, const QStringList &args, bool *ok = nullptr)
 {
     QProcess p;
     p.start(program, args);
-    const bool good = p.waitForFinished(20000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    const bool good = p.waitForFinished(-1) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     if (ok)
         *ok = good;
     return QString::fromLocal8Bit(p.readAllStandardOutput());
@@ -143,9 +148,9 @@ private:
         Haberes &h = forms_->haberesForm();
         h.ShowReceipt(receipt);
         [&] {
-            QVERIFY(QTest::qWaitForWindowExposed(&h));
-            QTRY_VERIFY_WITH_TIMEOUT(frameExtents(&h).top() > 0, 10000);
-            QTRY_VERIFY(h.isActiveWindow());
+            QVERIFY(QTest::qWaitForWindowExposed(&h, kStateWait));
+            QTRY_VERIFY_WITH_TIMEOUT(frameExtents(&h).top() > 0, kStateWait);
+            QTRY_VERIFY_WITH_TIMEOUT(h.isActiveWindow(), kStateWait);
         }();
         return h;
     }
@@ -155,7 +160,7 @@ private:
         const QMargins frame = frameExtents(&h);
         QVERIFY2(frame.top() > 0, "openbox gives the window a title bar");
         auto *bar = control<QScrollBar>(h, "movedor");
-        QTRY_COMPARE(bar->height(), barHeightFor(h.height() + frame.top() + frame.bottom()));
+        QTRY_COMPARE_WITH_TIMEOUT(bar->height(), barHeightFor(h.height() + frame.top() + frame.bottom()), kStateWait);
         QCOMPARE(bar->pos(), QPoint(px(11520), 0));
         QCOMPARE(bar->width(), px(345));
     }
@@ -166,7 +171,7 @@ private:
     {
         if (!xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(w.winId())}))
             return false;
-        if (!QTest::qWaitFor([&] { return w.isActiveWindow(); }))
+        if (!QTest::qWaitFor([&] { return w.isActiveWindow(); }, kStateWait))
             return false;
         return xdotool({QStringLiteral("key"), key});
     }
@@ -184,14 +189,43 @@ private:
         [&] {
             QVERIFY(xdotool(at(control(entry, "cargo")->mapToGlobal(QPoint(10, 10)))
                             << QStringLiteral("click") << QStringLiteral("1")));
-            QTRY_VERIFY(forms_->hasAdvertencia() && forms_->advertenciaForm().isVisible());
-            QVERIFY(QTest::qWaitForWindowActive(&forms_->advertenciaForm()));
+            QTRY_VERIFY_WITH_TIMEOUT(forms_->hasAdvertencia() && forms_->advertenciaForm().isVisible(), kStateWait);
+            QVERIFY(QTest::qWaitForWindowActive(&forms_->advertenciaForm(), kStateWait));
             auto *box = control<QLineEdit>(forms_->advertenciaForm(), "codcargo");
-            QTRY_COMPARE(QApplication::focusWidget(), box);
+            QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), box, kStateWait);
             QVERIFY(xdotool({QStringLiteral("type"), code}));
-            QTRY_COMPARE(box->text(), code);
+            QTRY_COMPARE_WITH_TIMEOUT(box->text(), code, kStateWait);
         }();
         return forms_->advertenciaForm();
+    }
+
+    // Where the window manager has put a window's frame, fresh from the
+    // window system (QWidget keeps the frame of the last move).
+    static QRect outerRect(QWidget *window)
+    {
+        return window->windowHandle() ? window->windowHandle()->frameGeometry() : window->frameGeometry();
+    }
+
+    // Shows the data-entry form with its frame standing where `where` puts
+    // it in the available area, framed and in front.
+    pagarel::forms::ingreso &entryStandingAt(const QString &where)
+    {
+        pagarel::forms::ingreso &entry = forms_->ingresoForm();
+        [&] {
+            entry.showInFront();
+            QVERIFY(QTest::qWaitForWindowActive(&entry, kStateWait));
+            QTRY_VERIFY_WITH_TIMEOUT(frameExtents(&entry).top() > 0, kStateWait);
+            const QRect area = entry.screen()->availableGeometry();
+            const QSize outer = outerRect(&entry).size();
+            QPoint at = area.topLeft();
+            if (where == QLatin1String("middle"))
+                at = area.center() - QPoint(outer.width() / 2, outer.height() / 2);
+            else if (where == QLatin1String("bottom right"))
+                at = area.bottomRight() - QPoint(outer.width() - 1, outer.height() - 1);
+            entry.move(at);
+            QTRY_COMPARE_WITH_TIMEOUT(outerRect(&entry).topLeft(), at, kStateWait);
+        }();
+        return entry;
     }
 
 private slots:
@@ -220,14 +254,14 @@ private slots:
 
         QVERIFY(xdotool(at(control(h, "Volver")->mapToGlobal(QPoint(20, 15)))
                         << QStringLiteral("click") << QStringLiteral("1")));
-        QTRY_VERIFY(!h.isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!h.isVisible(), kStateWait);
         showFramedReceipt(fx::twelveRowReceipt());
         checkBar(h);
 
         // The user makes the window taller, then shorter.
         for (const int height : {700, 480}) {
             QVERIFY(resizeWindow(h, height));
-            QTRY_COMPARE(h.height(), height);
+            QTRY_COMPARE_WITH_TIMEOUT(h.height(), height, kStateWait);
             checkBar(h);
         }
 
@@ -235,28 +269,88 @@ private slots:
         // window itself stays where it is.
         const QMargins framed = frameExtents(&h);
         QVERIFY(windowManagerKey(h, QStringLiteral("super+F1")));
-        QTRY_VERIFY_WITH_TIMEOUT(frameExtents(&h).top() < framed.top(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(frameExtents(&h).top() < framed.top(), kStateWait);
         const QMargins bare = frameExtents(&h);
         auto *bar = control<QScrollBar>(h, "movedor");
-        QTRY_COMPARE(bar->height(), barHeightFor(h.height() + bare.top() + bare.bottom()));
+        QTRY_COMPARE_WITH_TIMEOUT(bar->height(), barHeightFor(h.height() + bare.top() + bare.bottom()), kStateWait);
         QVERIFY(windowManagerKey(h, QStringLiteral("super+F1")));
-        QTRY_COMPARE_WITH_TIMEOUT(frameExtents(&h), framed, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(frameExtents(&h), framed, kStateWait);
         checkBar(h);
 
         // Maximised and back.
         QVERIFY(windowManagerKey(h, QStringLiteral("super+F2")));
-        QTRY_VERIFY_WITH_TIMEOUT(h.height() > 700, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(h.height() > 700, kStateWait);
         checkBar(h);
         QVERIFY(windowManagerKey(h, QStringLiteral("super+F2")));
-        QTRY_COMPARE_WITH_TIMEOUT(h.height(), 480, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(h.height(), 480, kStateWait);
         checkBar(h);
 
         // A window shorter than 400 twips outside leaves no scroll bar, never a negative one.
         QVERIFY(resizeWindow(h, 1));
-        QTRY_VERIFY(h.height() < 20);
+        QTRY_VERIFY_WITH_TIMEOUT(h.height() < 20, kStateWait);
         const QMargins frame = frameExtents(&h);
-        QTRY_COMPARE(bar->height(), barHeightFor(h.height() + frame.top() + frame.bottom()));
+        QTRY_COMPARE_WITH_TIMEOUT(bar->height(), barHeightFor(h.height() + frame.top() + frame.bottom()), kStateWait);
         QVERIFY(bar->height() >= 0);
+    }
+
+    // Each form opens wholly inside the available area of its screen, at its
+    // designed size, wherever the data-entry form stands.
+    void formsOpenInsideTheScreen_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("entryAt");
+        for (const char *where : {"middle", "bottom right", "top left"}) {
+            for (const char *form : {"Haberes", "advertencia", "error"})
+                QTest::addRow("%s, entry %s", form, where) << QString::fromLatin1(form) << QString::fromLatin1(where);
+        }
+    }
+    void formsOpenInsideTheScreen()
+    {
+        QFETCH(QString, form);
+        QFETCH(QString, entryAt);
+        pagarel::forms::ingreso &entry = entryStandingAt(entryAt);
+        if (QTest::currentTestFailed())
+            return;
+
+        QWidget *opened = nullptr;
+        if (form == QLatin1String("advertencia")) {
+            control<QPushButton>(entry, "cargo")->click();
+            opened = &forms_->advertenciaForm();
+        } else if (form == QLatin1String("error")) {
+            control<QPushButton>(entry, "Command1")->click();
+            opened = &forms_->errorForm();
+        } else {
+            control<QPushButton>(entry, "horasmedio")->click();
+            control<QPushButton>(entry, "Command1")->click();
+            opened = &forms_->haberesForm();
+        }
+        const QSize designed = opened->size();
+        QVERIFY(QTest::qWaitForWindowExposed(opened, kStateWait));
+        QTRY_VERIFY_WITH_TIMEOUT(frameExtents(opened).top() > 0, kStateWait);
+        QTRY_VERIFY_WITH_TIMEOUT(opened->isActiveWindow(), kStateWait);
+        screenshot(QStringLiteral("opens-%1-entry-%2")
+                       .arg(form, QString(entryAt).replace(QLatin1Char(' '), QLatin1Char('-'))));
+
+        // The program asked for its place: the window manager did not choose it.
+        const QString hints = run(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(opened->winId()),
+                                                            QStringLiteral("WM_NORMAL_HINTS")});
+        static const QRegularExpression asked(QStringLiteral("specified location: (-?\\d+), (-?\\d+)"));
+        const QRegularExpressionMatch place = asked.match(hints);
+        QVERIFY2(place.hasMatch(), qPrintable(hints));
+
+        const QRect area = opened->screen()->availableGeometry();
+        QVERIFY(area.contains(QRect(QPoint(place.captured(1).toInt(), place.captured(2).toInt()), designed)));
+        QTRY_VERIFY2_WITH_TIMEOUT(area.contains(outerRect(opened)),
+                                  qPrintable(QStringLiteral("%1 at %2,%3 %4x%5 outside %6x%7")
+                                                 .arg(form)
+                                                 .arg(outerRect(opened).x())
+                                                 .arg(outerRect(opened).y())
+                                                 .arg(outerRect(opened).width())
+                                                 .arg(outerRect(opened).height())
+                                                 .arg(area.width())
+                                                 .arg(area.height())),
+                                  kStateWait);
+        QCOMPARE(opened->size(), designed);
     }
 
     // A long position name wraps in carsel, over Label11, and is read on screen.
@@ -269,16 +363,18 @@ private slots:
         QCOMPARE(carsel->text(), qs(receipt.carsel));
         const QRect overlap = carsel->geometry() & label11->geometry();
         QVERIFY(!overlap.isEmpty());
-        QTest::qWait(200); // painted
         const QPoint topLeft = h.mapToGlobal(overlap.topLeft());
-        const QImage onScreen = h.screen()
-                                    ->grabWindow(0, topLeft.x(), topLeft.y(), overlap.width(), overlap.height())
-                                    .toImage()
-                                    .convertToFormat(QImage::Format_RGB32);
         const QImage own =
             carsel->grab(overlap.translated(-carsel->pos())).toImage().convertToFormat(QImage::Format_RGB32);
-        QCOMPARE(onScreen.size(), own.size());
-        QVERIFY2(onScreen == own, "the screen shows carsel's second line where it covers Label11");
+        const auto onScreen = [&] {
+            return h.screen()
+                ->grabWindow(0, topLeft.x(), topLeft.y(), overlap.width(), overlap.height())
+                .toImage()
+                .convertToFormat(QImage::Format_RGB32);
+        };
+        QCOMPARE(onScreen().size(), own.size());
+        // Once painted, the screen shows carsel's second line where it covers Label11.
+        QTRY_VERIFY_WITH_TIMEOUT(onScreen() == own, kStateWait);
         screenshot(QStringLiteral("receipt-long-name"));
     }
 
@@ -289,16 +385,16 @@ private slots:
     {
         pagarel::forms::ingreso &entry = forms_->ingresoForm();
         entry.showInFront();
-        QVERIFY(QTest::qWaitForWindowActive(&entry));
+        QVERIFY(QTest::qWaitForWindowActive(&entry, kStateWait));
         auto *docente = control<QLineEdit>(entry, "Docente");
         auto *zona = control<QComboBox>(entry, "zona");
-        QTRY_COMPARE(QApplication::focusWidget(), docente);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), docente, kStateWait);
 
         WheelCount zonaWheel(zona);
         QVERIFY(xdotool(at(zona->mapToGlobal(zona->rect().center()))
                         << QStringLiteral("click") << QStringLiteral("5") << QStringLiteral("click")
                         << QStringLiteral("5")));
-        QTRY_VERIFY(zonaWheel.count >= 2);
+        QTRY_VERIFY_WITH_TIMEOUT(zonaWheel.count >= 2, kStateWait);
         QCOMPARE(zona->currentIndex(), -1);
         QCOMPARE(entry.payInput().zona, -1);
         QCOMPARE(QApplication::focusWidget(), docente);
@@ -306,9 +402,9 @@ private slots:
         // Clicked into, the box has the focus, and the wheel may choose.
         QVERIFY(xdotool(at(zona->mapToGlobal(QPoint(20, zona->height() / 2)))
                         << QStringLiteral("click") << QStringLiteral("1")));
-        QTRY_VERIFY(zona->hasFocus());
+        QTRY_VERIFY_WITH_TIMEOUT(zona->hasFocus(), kStateWait);
         QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("5")}));
-        QTRY_COMPARE(zona->currentIndex(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(zona->currentIndex(), 0, kStateWait);
         QCOMPARE(entry.payInput().zona, 0);
 
         // The name list on the selection form, a position chosen by its code.
@@ -324,7 +420,7 @@ private slots:
         QVERIFY(xdotool(at(names->mapToGlobal(names->rect().center()))
                         << QStringLiteral("click") << QStringLiteral("5") << QStringLiteral("click")
                         << QStringLiteral("4") << QStringLiteral("click") << QStringLiteral("4")));
-        QTRY_VERIFY(namesWheel.count >= 3);
+        QTRY_VERIFY_WITH_TIMEOUT(namesWheel.count >= 3, kStateWait);
         QCOMPARE(names->currentIndex(), row);
         QCOMPARE(code->text(), QStringLiteral("734"));
         QCOMPARE(selection.selectedCargo().row, std::optional<int>(row));
@@ -332,9 +428,9 @@ private slots:
 
         QVERIFY(xdotool(at(names->mapToGlobal(QPoint(40, names->height() / 2)))
                         << QStringLiteral("click") << QStringLiteral("1")));
-        QTRY_VERIFY(names->hasFocus());
+        QTRY_VERIFY_WITH_TIMEOUT(names->hasFocus(), kStateWait);
         QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("5")}));
-        QTRY_COMPARE(names->currentIndex(), row + 1);
+        QTRY_COMPARE_WITH_TIMEOUT(names->currentIndex(), row + 1, kStateWait);
         QCOMPARE(code->text(), qs(PositionCatalogue::rowAt(row + 1).code));
     }
 
@@ -344,7 +440,7 @@ private slots:
     {
         pagarel::forms::ingreso &entry = forms_->ingresoForm();
         entry.showInFront();
-        QVERIFY(QTest::qWaitForWindowActive(&entry));
+        QVERIFY(QTest::qWaitForWindowActive(&entry, kStateWait));
         pagarel::forms::advertencia &selection = typeCodeOnSelection(entry, QStringLiteral("813"));
         if (QTest::currentTestFailed())
             return;
@@ -355,17 +451,17 @@ private slots:
         QVERIFY(xdotool(at(names->mapToGlobal(QPoint(names->width() - 8, names->height() / 2)))
                         << QStringLiteral("click") << QStringLiteral("1")));
         QAbstractItemView *list = names->view();
-        QTRY_VERIFY(list->isVisible());
-        QTRY_COMPARE(list->currentIndex().row(), row);
+        QTRY_VERIFY_WITH_TIMEOUT(list->isVisible(), kStateWait);
+        QTRY_COMPARE_WITH_TIMEOUT(list->currentIndex().row(), row, kStateWait);
 
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Down")}));
-        QTRY_COMPARE(code->text(), qs(PositionCatalogue::rowAt(row + 1).code));
-        QTest::qWait(200); // painted
+        QTRY_COMPARE_WITH_TIMEOUT(code->text(), qs(PositionCatalogue::rowAt(row + 1).code), kStateWait);
+        QVERIFY(QTest::qWaitForWindowExposed(list->window(), kStateWait));
         screenshot(QStringLiteral("name-list-open"));
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Down")}));
-        QTRY_COMPARE(code->text(), qs(PositionCatalogue::rowAt(row + 3).code));
+        QTRY_COMPARE_WITH_TIMEOUT(code->text(), qs(PositionCatalogue::rowAt(row + 3).code), kStateWait);
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Up")}));
-        QTRY_COMPARE(code->text(), qs(PositionCatalogue::rowAt(row + 2).code));
+        QTRY_COMPARE_WITH_TIMEOUT(code->text(), qs(PositionCatalogue::rowAt(row + 2).code), kStateWait);
         QCOMPARE(control<QLineEdit>(selection, "punbas")->text(), qs(PositionCatalogue::rowAt(row + 2).basicPoints));
         QCOMPARE(names->currentText(), qs(PositionCatalogue::rowAt(row + 2).name));
         QVERIFY(list->isVisible());
@@ -376,12 +472,13 @@ private slots:
             const int other = list->indexAt(over).row();
             QVERIFY(other >= 0 && other != row + 2);
             QVERIFY(xdotool(at(list->viewport()->mapToGlobal(over))));
-            QTRY_COMPARE(list->currentIndex().row(), other);
-            QTest::qWait(100);
+            QTRY_COMPARE_WITH_TIMEOUT(list->currentIndex().row(), other, kStateWait);
+            // Whatever the move set off has run once the events are out.
+            QCoreApplication::processEvents();
             QCOMPARE(code->text(), qs(PositionCatalogue::rowAt(row + 2).code));
         }
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
-        QTRY_VERIFY(!list->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!list->isVisible(), kStateWait);
         QCOMPARE(code->text(), qs(PositionCatalogue::rowAt(row + 2).code));
         QCOMPARE(names->currentIndex(), row + 2);
         QCOMPARE(selection.selectedCargo().row, std::optional<int>(row + 2));
@@ -396,18 +493,18 @@ private slots:
         QCOMPARE(h.frameHeightTwips(), qint64(12000));
         const QPoint grab = bar->mapToGlobal(fx::thumbOf(bar).center());
         QVERIFY(xdotool(at(grab) << QStringLiteral("mousedown") << QStringLiteral("1")));
-        QTRY_VERIFY(bar->isSliderDown());
+        QTRY_VERIFY_WITH_TIMEOUT(bar->isSliderDown(), kStateWait);
         int last = bar->sliderPosition();
         for (int step = 1; step <= 8; ++step) {
             QVERIFY(xdotool(at(grab + QPoint(0, 25 * step))));
-            QTRY_VERIFY(bar->sliderPosition() > last);
+            QTRY_VERIFY_WITH_TIMEOUT(bar->sliderPosition() > last, kStateWait);
             last = bar->sliderPosition();
             QCOMPARE(h.frameHeightTwips(), qint64(12000));
             QCOMPARE(h.frameTopTwips(), 0);
         }
         screenshot(QStringLiteral("receipt-thumb-dragged"));
         QVERIFY(xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}));
-        QTRY_VERIFY(!bar->isSliderDown());
+        QTRY_VERIFY_WITH_TIMEOUT(!bar->isSliderDown(), kStateWait);
         const int v = bar->value();
         QCOMPARE(v, last);
         QVERIFY(v > 100);

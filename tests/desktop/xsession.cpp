@@ -1,5 +1,7 @@
 #include "xsession.h"
 
+#include "state_wait.h"
+
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -20,6 +22,8 @@ namespace pagarel::test
 
 namespace
 {
+
+using pagarel::test::kStateWait;
 
 using Clock = std::chrono::steady_clock;
 
@@ -120,7 +124,7 @@ bool XSession::start(const std::string &openboxConfig, std::string *why, int wid
     // Xvfb writes its display number once it accepts clients.
     std::string number;
     pollfd p{fds[0], POLLIN, 0};
-    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    const auto deadline = Clock::now() + std::chrono::milliseconds(kStateWait);
     while (number.find('\n') == std::string::npos && Clock::now() < deadline) {
         if (poll(&p, 1, 200) > 0) {
             char buf[32];
@@ -155,7 +159,7 @@ bool XSession::start(const std::string &openboxConfig, std::string *why, int wid
         stop();
         return false;
     }
-    const auto wmDeadline = Clock::now() + std::chrono::seconds(20);
+    const auto wmDeadline = Clock::now() + std::chrono::milliseconds(kStateWait);
     struct stat st {
     };
     while (stat(ready.c_str(), &st) != 0) {

@@ -53,7 +53,9 @@ EXPECTED = {
 }
 
 
-def wait_for(what, find, seconds=15):
+# Waiting is for a state; the deadline only ends a hang, so a loaded machine
+# never reaches it (atspi-check's own limit and CTest's stay above it).
+def wait_for(what, find, seconds=120):
     end = time.monotonic() + seconds
     while time.monotonic() < end:
         found = find()

@@ -351,7 +351,7 @@ void FormsEntryTest::layout_data()
     const int tops[] = {240, 480, 720, 960, 1200, 1440, 1680, 1920, 2160, 2400, 2645, 2880};
     for (int i = 0; i < 12; ++i) {
         const QByteArray name = QByteArray("Option") + QByteArray::number(i + 1);
-        const QByteArray tip = QByteArray::number(kSeniorityPercents[i]) + " %";
+        const QByteArray tip = QByteArray::number(Scale::september2008().brackets[i].percent) + " %";
         row("ingreso", name.constData(), {120, tops[i], 1815, 255}, "#80FF80", "#000080", A, 8.25, false, brackets[i],
             tip.constData());
     }
@@ -1043,8 +1043,8 @@ void FormsEntryTest::seniority_data()
     QTest::addColumn<int>("percent");
 
     for (int i = 1; i <= 12; ++i)
-        QTest::addRow("Option%d", i) << 0 << i << QString("%1 %").arg(kSeniorityPercents[i - 1])
-                                     << kSeniorityPercents[i - 1];
+        QTest::addRow("Option%d", i) << 0 << i << QString("%1 %").arg(Scale::september2008().brackets[i - 1].percent)
+                                     << Scale::september2008().brackets[i - 1].percent;
     QTest::newRow("Option5 then Option1") << 5 << 1 << "0 %" << 0;
     QTest::newRow("Option9 then Option10") << 9 << 10 << "100 %" << 100;
 }
@@ -1058,7 +1058,7 @@ void FormsEntryTest::seniority()
 
     if (previous) {
         click(QString("Option%1").arg(previous));
-        QCOMPARE(entry->payInput().seniorityPercent, kSeniorityPercents[previous - 1]);
+        QCOMPARE(entry->payInput().seniorityPercent, Scale::september2008().brackets[previous - 1].percent);
     }
     click(QString("Option%1").arg(bracket));
     QCOMPARE(text(*entry, "porcantig"), shown);

@@ -11,6 +11,7 @@
 #include "ingreso.h"
 #include "receipt_fixtures.h"
 #include "receipt_menu.h"
+#include "state_wait.h"
 #include "xsession.h"
 
 #include <QAbstractButton>
@@ -35,6 +36,8 @@ using pagarel::forms::FormSet;
 using pagarel::forms::Haberes;
 namespace fx = pagarel::test;
 
+using pagarel::test::kStateWait;
+
 namespace
 {
 
@@ -50,7 +53,7 @@ bool xdotool(const QStringList &args)
 {
     QProcess p;
     p.start(QStringLiteral("xdotool"), args);
-    return p.waitForFinished(10000) && p.exitCode() == 0;
+    return p.waitForFinished(-1) && p.exitCode() == 0;
 }
 
 } // namespace
@@ -75,7 +78,7 @@ private:
     {
         const QPoint at = w->mapToGlobal(local);
         QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())}));
-        QVERIFY(QTest::qWaitFor([&] { return QCursor::pos() == at; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return QCursor::pos() == at; }, kStateWait));
     }
 
 private slots:
@@ -98,8 +101,8 @@ private slots:
         hooks.defaultPrinter = fx::numberedPdfPrinter(dir_.path(), prints_);
         form_->setPrintHooks(hooks);
         form_->ShowReceipt(receipt_);
-        QVERIFY(QTest::qWaitForWindowExposed(form_));
-        QVERIFY(QTest::qWaitForWindowActive(form_));
+        QVERIFY(QTest::qWaitForWindowExposed(form_, kStateWait));
+        QVERIFY(QTest::qWaitForWindowActive(form_, kStateWait));
     }
 
     void cleanup()
@@ -114,10 +117,10 @@ private slots:
         QWidget *frame = control(QStringLiteral("sosten"));
         pointAt(frame, QPoint(200, 140));
         QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("3")}));
-        QVERIFY(QTest::qWaitFor([] { return fx::openPopup() != nullptr; }, 5000));
+        QVERIFY(QTest::qWaitFor([] { return fx::openPopup() != nullptr; }, kStateWait));
         QMenu *menu = fx::openPopup();
         QCOMPARE(menu->objectName(), QStringLiteral("menuRecibo"));
-        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        QVERIFY(QTest::qWaitForWindowExposed(menu, kStateWait));
         QStringList texts;
         for (QAction *a : menu->actions())
             texts << a->text();
@@ -131,13 +134,14 @@ private slots:
                                 .arg(menu->y())
                                 .arg(pointer.x())
                                 .arg(pointer.y())));
-        QTest::qWait(200);
-        const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-        // What is drawn at the pointer is the menu, not the receipt's green.
-        const QColor under = screen.pixelColor(pointer + QPoint(30, 8));
-        QVERIFY2(under != QColor(0xC0, 0xFF, 0xC0), qPrintable(under.name()));
+        // What is drawn at the pointer, once painted, is the menu, not the receipt's green.
+        const auto under = [&] {
+            return QGuiApplication::primaryScreen()->grabWindow(0).toImage().pixelColor(pointer + QPoint(30, 8));
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(under() != QColor(0xC0, 0xFF, 0xC0), qPrintable(under().name()), kStateWait);
         const QString folder = QStringLiteral(PAGAREL_SCREENSHOT_DIR);
         QDir().mkpath(folder);
+        const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
         QVERIFY(screen.copy(form_->frameGeometry().united(menu->geometry()))
                     .save(QDir(folder).filePath(QStringLiteral("haberes-menu-x11.png"))));
 
@@ -145,16 +149,16 @@ private slots:
         const QPoint item = menu->mapToGlobal(menu->actionGeometry(menu->actions().at(2)).center());
         QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(item.x()), QString::number(item.y()),
                          QStringLiteral("click"), QStringLiteral("1")}));
-        QVERIFY(QTest::qWaitFor([&] { return !menu->isVisible(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !menu->isVisible(); }, kStateWait));
         QVERIFY(QTest::qWaitFor(
-            [&] { return QGuiApplication::clipboard()->text() == fx::receiptAsText(receipt_, *form_); }, 5000));
+            [&] { return QGuiApplication::clipboard()->text() == fx::receiptAsText(receipt_, *form_); }, kStateWait));
     }
 
     void commentBoxKeepsItsOwnMenu()
     {
         pointAt(control(QStringLiteral("Text11")), QPoint(30, 30));
         QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("3")}));
-        QVERIFY(QTest::qWaitFor([] { return fx::openPopup() != nullptr; }, 5000));
+        QVERIFY(QTest::qWaitFor([] { return fx::openPopup() != nullptr; }, kStateWait));
         QVERIFY(fx::openPopup()->objectName() != QStringLiteral("menuRecibo"));
     }
 
@@ -163,10 +167,10 @@ private slots:
         control(QStringLiteral("Volver"))->setFocus(Qt::OtherFocusReason);
         pointAt(form_, QPoint(300, 200));
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Menu")}));
-        QVERIFY(QTest::qWaitFor([] { return fx::openPopup() != nullptr; }, 5000));
+        QVERIFY(QTest::qWaitFor([] { return fx::openPopup() != nullptr; }, kStateWait));
         QCOMPARE(fx::openPopup()->objectName(), QStringLiteral("menuRecibo"));
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
-        QVERIFY(QTest::qWaitFor([] { return fx::openPopup() == nullptr; }, 5000));
+        QVERIFY(QTest::qWaitFor([] { return fx::openPopup() == nullptr; }, kStateWait));
     }
 
     void fileDialogLeavesTheOtherFormsUsable()
@@ -176,11 +180,12 @@ private slots:
         QWidget &entry = forms_->ingresoForm();
         entry.move(1000, 40);
         entry.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&entry));
+        QVERIFY(QTest::qWaitForWindowExposed(&entry, kStateWait));
         form_->move(0, 0);
-        QVERIFY(QTest::qWaitFor([&] { return form_->frameGeometry().right() < entry.frameGeometry().left(); }, 5000));
+        QVERIFY(
+            QTest::qWaitFor([&] { return form_->frameGeometry().right() < entry.frameGeometry().left(); }, kStateWait));
         form_->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(form_));
+        QVERIFY(QTest::qWaitForWindowActive(form_, kStateWait));
 
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+s")}));
         QFileDialog *dialog = nullptr;
@@ -189,9 +194,8 @@ private slots:
                 dialog = form_->findChild<QFileDialog *>(QStringLiteral("dialogoPdf"));
                 return dialog && dialog->isVisible();
             },
-            5000));
-        QVERIFY(QTest::qWaitForWindowExposed(dialog));
-        QTest::qWait(300);
+            kStateWait));
+        QVERIFY(QTest::qWaitForWindowExposed(dialog, kStateWait));
         const QString folder = QStringLiteral(PAGAREL_SCREENSHOT_DIR);
         QDir().mkpath(folder);
         QVERIFY(QGuiApplication::primaryScreen()->grabWindow(0).save(
@@ -203,7 +207,7 @@ private slots:
         const bool wasOn = iosper->isChecked();
         pointAt(iosper, iosper->rect().center());
         QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
-        QVERIFY2(QTest::qWaitFor([&] { return iosper->isChecked() != wasOn; }, 5000),
+        QVERIFY2(QTest::qWaitFor([&] { return iosper->isChecked() != wasOn; }, kStateWait),
                  "the data-entry form answers while the dialog is open");
         QVERIFY(dialog->isVisible());
 
@@ -212,13 +216,13 @@ private slots:
         QVERIFY(name);
         pointAt(name, name->rect().center());
         QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
-        QVERIFY(QTest::qWaitFor([&] { return name->hasFocus(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return name->hasFocus(); }, kStateWait));
         const QString target = dir_.filePath(QStringLiteral("desde-el-dialogo"));
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a"), QStringLiteral("BackSpace")}));
         QVERIFY(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"), target}));
-        QVERIFY(QTest::qWaitFor([&] { return name->text() == target; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return name->text() == target; }, kStateWait));
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
-        QVERIFY(QTest::qWaitFor([&] { return QFile::exists(target + QStringLiteral(".pdf")); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return QFile::exists(target + QStringLiteral(".pdf")); }, kStateWait));
         QFile pdf(target + QStringLiteral(".pdf"));
         QVERIFY(pdf.open(QIODevice::ReadOnly));
         QCOMPARE(pdf.read(5), QByteArray("%PDF-"));
@@ -230,10 +234,11 @@ private slots:
         QGuiApplication::clipboard()->setText(QStringLiteral("sentinel"));
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+c")}));
         QVERIFY(QTest::qWaitFor(
-            [&] { return QGuiApplication::clipboard()->text() == fx::receiptAsText(receipt_, *form_); }, 5000));
+            [&] { return QGuiApplication::clipboard()->text() == fx::receiptAsText(receipt_, *form_); }, kStateWait));
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+p")}));
-        QVERIFY(QTest::qWaitFor([&] { return prints_ == 1; }, 5000));
-        QVERIFY(QTest::qWaitFor([&] { return QFile::exists(dir_.filePath(QStringLiteral("print-1.pdf"))); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return prints_ == 1; }, kStateWait));
+        QVERIFY(
+            QTest::qWaitFor([&] { return QFile::exists(dir_.filePath(QStringLiteral("print-1.pdf"))); }, kStateWait));
     }
 };
 

@@ -225,7 +225,7 @@ private:
             if (auto *b = child<QAbstractButton>(&ing, QStringLiteral("Option%1").arg(i)))
                 connect(b, &QAbstractButton::clicked, this, [this, i] {
                     model_.bracket = i;
-                    model_.percent = kSeniorityPercents[i - 1];
+                    model_.percent = Scale::september2008().brackets[i - 1].percent;
                     model_.text[QStringLiteral("porcantig")] = QStringLiteral("%1 %").arg(model_.percent);
                 });
         for (const char *c : kChecks)

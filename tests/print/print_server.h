@@ -4,6 +4,7 @@
 // its cups-pdf queue writes.
 
 #include "pdf_pages.h"
+#include "state_wait.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -35,7 +36,7 @@ inline QStringList pdfsIn(const QString &folder)
 }
 
 // The path of a PDF in `out` that is not among `before`, once it is whole;
-// empty if none comes within a minute.
+// empty if none comes before the deadline for a state.
 inline QString waitForNewPdf(const QString &out, const QStringList &before)
 {
     QString printed;
@@ -50,7 +51,7 @@ inline QString waitForNewPdf(const QString &out, const QStringList &before)
             }
             return false;
         },
-        60000);
+        pagarel::test::kStateWait);
     return appeared ? printed : QString();
 }
 

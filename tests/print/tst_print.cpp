@@ -12,6 +12,7 @@
 #include "print_server.h"
 #include "printjob.h"
 #include "receipt_fixtures.h"
+#include "state_wait.h"
 
 #include <QApplication>
 #include <QDir>
@@ -36,12 +37,14 @@
 
 using pagarel::forms::FormSet;
 using pagarel::forms::Haberes;
-using pagarel::forms::PrintJob;
+using pagarel::page::PrintJob;
 namespace fx = pagarel::test;
 using pagarel::test::pageCount;
 using pagarel::test::pageImage;
 using pagarel::test::pdfsIn;
 using pagarel::test::waitForNewPdf;
+
+using pagarel::test::kStateWait;
 
 namespace
 {
@@ -72,7 +75,7 @@ QString run(const QString &program, const QStringList &args, bool *ok = nullptr)
 {
     QProcess p;
     p.start(program, args);
-    const bool finished = p.waitForFinished(60000);
+    const bool finished = p.waitForFinished(-1);
     const bool good = finished && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     if (ok)
         *ok = good;
@@ -212,6 +215,12 @@ private:
         return box && box->isVisible();
     }
 
+    // The form follows each job it sent until the job ends, then lets it go.
+    void waitForFollowersToEnd()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(form_->findChildren<pagarel::forms::PrintJob *>().isEmpty(), kStateWait);
+    }
+
     // "Imprimir", then the PDF cups-pdf writes for the job; empty where the form reports a failure.
     QString printAndWait(const QString &out)
     {
@@ -220,8 +229,8 @@ private:
         if (failureShown())
             return {};
         const QString printed = waitForNewPdf(out, before);
-        // The job ended well: the form, which follows it, has nothing to say.
-        QTest::qWait(1500);
+        // The job ended well: once the form has stopped following it, it has nothing to say.
+        waitForFollowersToEnd();
         return failureShown() ? QString() : printed;
     }
 
@@ -403,7 +412,7 @@ private slots:
 
         QMessageBox *box = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT(
-            (box = form_->findChild<QMessageBox *>(QStringLiteral("printFailure"))) && box->isVisible(), 30000);
+            (box = form_->findChild<QMessageBox *>(QStringLiteral("printFailure"))) && box->isVisible(), kStateWait);
         QCOMPARE(box->windowModality(), Qt::NonModal);
         const QString text = box->text();
         QVERIFY2(text.startsWith(QStringLiteral("No se pudo imprimir el recibo en la impresora «%1»").arg(queue)),
@@ -458,7 +467,7 @@ private slots:
         run(QStringLiteral("cupsdisable"), {queue});
         QVERIFY2(!printed.isEmpty(), "the job printed once the queue started");
         QCOMPARE(pageCount(printed), 1);
-        QTest::qWait(1500);
+        waitForFollowersToEnd();
         QVERIFY(!failureShown());
     }
 

@@ -12,6 +12,7 @@
 #include "haberes.h"
 #include "ingreso.h"
 #include "print_server.h"
+#include "state_wait.h"
 
 #include <QAction>
 #include <QApplication>
@@ -39,6 +40,8 @@ using pagarel::test::pageImage;
 using pagarel::test::pdfsIn;
 using pagarel::test::typeKeys;
 using pagarel::test::waitForNewPdf;
+
+using pagarel::test::kStateWait;
 
 namespace
 {
@@ -107,7 +110,7 @@ private slots:
         FormSet forms;
         QWidget &entry = forms.ingresoForm();
         entry.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&entry));
+        QVERIFY(QTest::qWaitForWindowExposed(&entry, kStateWait));
         auto *name = ctl<QLineEdit>(entry, "Docente");
         name->setFocus();
         typeKeys(name, docente);
@@ -164,7 +167,7 @@ private slots:
                             {QStringLiteral("Docente"), docente}};
         cli.write(QJsonDocument(request).toJson(QJsonDocument::Compact));
         cli.closeWriteChannel();
-        QVERIFY(cli.waitForFinished(60000));
+        QVERIFY(cli.waitForFinished(-1));
         QCOMPARE(cli.exitCode(), 0);
         const QJsonObject answer = QJsonDocument::fromJson(cli.readAllStandardOutput()).object();
         QCOMPARE(answer.value(QLatin1String("pdf")).toString(), fromCli);

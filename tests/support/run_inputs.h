@@ -32,7 +32,7 @@ inline PayInput hoursInput(Category c, const char *hours)
 inline void setBracket(PayInput &in, int bracket)
 {
     in.seniorityBracket = bracket;
-    in.seniorityPercent = bracket ? kSeniorityPercents[bracket - 1] : 0;
+    in.seniorityPercent = Scale::september2008().seniorityPercent(bracket);
     in.porcantig = std::to_string(in.seniorityPercent) + " %";
 }
 

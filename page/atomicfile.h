@@ -7,7 +7,7 @@
 #include <QByteArrayView>
 #include <QString>
 
-namespace pagarel::forms
+namespace pagarel::page
 {
 
 enum class Replace { No, Yes };
@@ -19,9 +19,19 @@ struct FileWrite {
 };
 
 // With Replace::No an existing file keeps its contents and the result is EEXIST.
+// With Replace::Yes only a regular file or a symbolic link is replaced (a link
+// as a link: what it points to stays); a folder, device, FIFO or socket by
+// that name is left as it is and refused.
 FileWrite writeFileAtomically(const QString &path, QByteArrayView bytes, Replace replace);
+// The same for a name given as the file system's bytes, which need not be UTF-8.
+FileWrite writeFileAtomically(const QByteArray &nativePath, QByteArrayView bytes, Replace replace);
+
+// Why the thing named nativePath may not be replaced by a file: a folder or a
+// special file is there. Nothing (error 0) when the name is free or holds a
+// regular file or a symbolic link.
+FileWrite unreplaceable(const QByteArray &nativePath);
 
 // The Spanish reason for a failed file operation in folder.
 QString fileErrorReason(int error, const QString &folder);
 
-} // namespace pagarel::forms
+} // namespace pagarel::page

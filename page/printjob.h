@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-namespace pagarel::forms
+namespace pagarel::page
 {
 
 class PrintJob : public QObject
@@ -62,7 +62,7 @@ public:
 
 signals:
     // Once, when the job has ended; the job deletes itself afterwards.
-    void ended(pagarel::forms::PrintJob::End end, const QString &reason);
+    void ended(pagarel::page::PrintJob::End end, const QString &reason);
 
 private:
     PrintJob(QString queue, int id, QObject *parent);
@@ -77,4 +77,4 @@ private:
     int failedAsks_ = 0;
 };
 
-} // namespace pagarel::forms
+} // namespace pagarel::page

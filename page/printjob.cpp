@@ -10,7 +10,7 @@
 #include <iterator>
 #include <mutex>
 
-namespace pagarel::forms
+namespace pagarel::page
 {
 
 namespace
@@ -246,4 +246,4 @@ void PrintJob::answered()
     timer_.start(interval_);
 }
 
-} // namespace pagarel::forms
+} // namespace pagarel::page
