@@ -7,6 +7,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QtTest>
 
 using namespace pagarel;
@@ -51,6 +53,55 @@ cli::Request parsed(const QJsonObject &o)
     return r;
 }
 
+struct Run {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+Run runCli(const QStringList &args, const QByteArray &input)
+{
+    QProcess p;
+    p.start(QStringLiteral(PAGAREL_CLI_PATH), args);
+    p.write(input);
+    p.closeWriteChannel();
+    if (!p.waitForFinished(60000))
+        return {};
+    return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
+}
+
+// The typical request, and its paper from the office's file with another
+// bracket and the union dues, printed to the centavo.
+QJsonObject typicalWithPaper(const char *locale)
+{
+    QJsonObject request = QJsonDocument::fromJson(R"({"category":"cargo","cargo":{"codcargo":"734"},"antiguedad":3,)"
+                                                  R"("zona":1,"Iosper":true,"APORTEJUB":true})")
+                              .object();
+    request.insert(QStringLiteral("locale"), QString::fromLatin1(locale));
+    QJsonObject office = request;
+    office.insert(QStringLiteral("antiguedad"), 5);
+    office.insert(QStringLiteral("VELDOR"), true);
+    const cli::Request r = parsed(office);
+    const Receipt receipt = receiptOf(r);
+    const std::string sep = r.locale->decimalSeparator();
+    QJsonArray lines;
+    for (int i = 0; i < receipt.rowIndex; ++i) {
+        const ReceiptRow &row = receipt.rows[static_cast<std::size_t>(i)];
+        lines.append(
+            QJsonObject{{QStringLiteral("codigo"), QString::fromUtf8(row.code.data(), qsizetype(row.code.size()))},
+                        {QStringLiteral("importe"), QString::fromStdString(printed(row.amount).text(sep))}});
+    }
+    request.insert(QStringLiteral("recibo"),
+                   QJsonObject{{QStringLiteral("lineas"), lines},
+                               {QStringLiteral("liquido"), QString::fromStdString(printed(receipt.netPay).text(sep))}});
+    return request;
+}
+
+QByteArray line(const QJsonObject &o)
+{
+    return QJsonDocument(o).toJson(QJsonDocument::Compact) + '\n';
+}
+
 } // namespace
 
 class DiagnoseTest : public QObject
@@ -60,6 +111,9 @@ private slots:
     void cambiosMakeAValidRequestThatReproducesThePaper_data();
     void cambiosMakeAValidRequestThatReproducesThePaper();
     void nothingCloseIsSaid();
+    void commandLine_data();
+    void commandLine();
+    void onlyWithJson();
 };
 
 void DiagnoseTest::cambiosMakeAValidRequestThatReproducesThePaper_data()
@@ -174,6 +228,71 @@ void DiagnoseTest::nothingCloseIsSaid()
     QCOMPARE(closest.value(QStringLiteral("difieren")).toArray(), QJsonArray{QStringLiteral("777")});
     QCOMPARE(closest.value(QStringLiteral("diferencia")).toString(), QStringLiteral("10"));
     QCOMPARE(closest.value(QStringLiteral("lineas")).toInt(), closest.value(QStringLiteral("coinciden")).toInt() + 1);
+}
+
+void DiagnoseTest::commandLine_data()
+{
+    QTest::addColumn<QByteArray>("locale");
+    QTest::newRow("es_AR") << QByteArray("es_AR");
+    QTest::newRow("en_US") << QByteArray("en_US");
+}
+
+// Through pagarel-cli: a line with a paper gains "candidatos" after "cotejo";
+// a line without one, a refused and a malformed line answer as without the option.
+void DiagnoseTest::commandLine()
+{
+    QFETCH(QByteArray, locale);
+    const QJsonObject withPaper = typicalWithPaper(locale.constData());
+    QJsonObject withoutPaper = withPaper;
+    withoutPaper.remove(QStringLiteral("recibo"));
+    const QByteArray input = line(withPaper) + line(withoutPaper) + "{\"category\":null}\n{\"zona\":9}\n";
+
+    const Run plain = runCli({QStringLiteral("--jsonl")}, input);
+    const Run diagnosed = runCli({QStringLiteral("--jsonl"), QStringLiteral("--diagnosticar")}, input);
+    QCOMPARE(diagnosed.exitCode, plain.exitCode);
+    const QList<QByteArray> before = plain.out.split('\n');
+    const QList<QByteArray> after = diagnosed.out.split('\n');
+    QCOMPARE(after.size(), before.size());
+    // The moment of the run may move on between the two runs; nothing else may.
+    static const QRegularExpression moment(QStringLiteral("\"fecha\":\"[^\"]*\""));
+    const auto withoutMoment = [](QByteArray a) { return QString::fromUtf8(a).remove(moment); };
+    for (int i = 1; i < before.size(); ++i)
+        QCOMPARE(withoutMoment(after[i]), withoutMoment(before[i]));
+    QVERIFY(
+        withoutMoment(after[0]).startsWith(withoutMoment(before[0]).chopped(1) + QStringLiteral(",\"candidatos\":[")));
+
+    const QJsonObject answer = QJsonDocument::fromJson(after[0]).object();
+    const QJsonObject plainAnswer = QJsonDocument::fromJson(before[0]).object();
+    QVERIFY(!plainAnswer.contains(QStringLiteral("candidatos")));
+    QVERIFY(plainAnswer.contains(QStringLiteral("cotejo")));
+    const QJsonArray candidates = answer.value(QStringLiteral("candidatos")).toArray();
+    QVERIFY(!candidates.isEmpty());
+    const QJsonObject best = candidates.first().toObject();
+    QCOMPARE(best.value(QStringLiteral("cambios")).toObject(),
+             QJsonDocument::fromJson(R"({"antiguedad":5,"VELDOR":true})").object());
+    QCOMPARE(best.value(QStringLiteral("coinciden")).toInt(), best.value(QStringLiteral("lineas")).toInt());
+
+    // The request with the changes applied answers with every line coinciding.
+    QJsonObject applied = withPaper;
+    const QJsonObject changes = best.value(QStringLiteral("cambios")).toObject();
+    for (auto it = changes.begin(); it != changes.end(); ++it)
+        applied.insert(it.key(), it.value());
+    const Run again = runCli({QStringLiteral("--json")}, line(applied));
+    QCOMPARE(again.exitCode, 0);
+    QCOMPARE(QJsonDocument::fromJson(again.out)
+                 .object()
+                 .value(QStringLiteral("cotejo"))
+                 .toObject()
+                 .value(QStringLiteral("coincide")),
+             QJsonValue(true));
+}
+
+void DiagnoseTest::onlyWithJson()
+{
+    const Run r = runCli({QStringLiteral("--diagnosticar")}, line(typicalWithPaper("es_AR")));
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY(r.out.isEmpty());
+    QVERIFY2(r.err.contains("--diagnosticar"), r.err.constData());
 }
 
 QTEST_GUILESS_MAIN(DiagnoseTest)
