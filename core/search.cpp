@@ -61,6 +61,44 @@ std::int64_t distance(Money a, Money b)
     return d ? std::min(absRaw(*d), kFarOff) : kFarOff;
 }
 
+// The centavos a computed amount may be printed as: [low, high].
+std::pair<std::int64_t, std::int64_t> printable(Money m)
+{
+    const std::int64_t q = m.raw() / 100;
+    const std::int64_t rest = m.raw() % 100;
+    if (rest == 50)
+        return {q, q + 1};
+    if (rest == -50)
+        return {q - 1, q};
+    if (rest > 50)
+        return {q + 1, q + 1};
+    if (rest < -50)
+        return {q - 1, q - 1};
+    return {q, q};
+}
+
+// The range of centavos a column's printed rows add up to; the two 052 rows
+// show one amount, counted once.
+std::pair<std::int64_t, std::int64_t> printedSum(const Receipt &r, Column column)
+{
+    std::int64_t lo = 0;
+    std::int64_t hi = 0;
+    bool jornada = false;
+    for (int i = 0; i < r.rowIndex; ++i) {
+        const ReceiptRow &row = r.rows[static_cast<std::size_t>(i)];
+        if (row.column != column)
+            continue;
+        const bool day = row.item == Item::FullDay || row.item == Item::ExtendedDay;
+        if (day && jornada)
+            continue;
+        jornada = jornada || day;
+        const auto [l, h] = printable(row.amount);
+        lo += l;
+        hi += h;
+    }
+    return {lo, hi};
+}
+
 // The one comparison of a run with the paper: the k-th row of a code against
 // the k-th line of that code, then the paper's lines no row took, then the
 // printed totals (when `only` is empty). visit(code, computed, printed) sees
@@ -93,9 +131,19 @@ void pairLines(const Receipt &r, const RealReceipt &paper, std::initializer_list
                   std::optional<Money>(paper.lines[k].amount));
     if (only.size() != 0)
         return;
+    // A total also agrees when it is what the run's rows add up to as printed,
+    // each to the centavo (a half either way), as the comparison takes it.
+    const auto earn = printedSum(r, Column::Earnings);
+    const auto ded = printedSum(r, Column::Deductions);
     const auto total = [&](std::string_view key, const std::optional<Money> &printed, Money computed) {
-        if (printed)
-            visit(key, std::optional<Money>(computed), printed);
+        if (!printed)
+            return;
+        const auto [lo, hi] = key == "thaberes"      ? earn
+                              : key == "tdescuentos" ? ded
+                                                     : std::pair{earn.first - ded.second, earn.second - ded.first};
+        const std::int64_t cents = printed->raw() / 100;
+        const bool fromRows = printed->raw() % 100 == 0 && cents >= lo && cents <= hi;
+        visit(key, std::optional<Money>(fromRows ? *printed : computed), printed);
     };
     total("thaberes", paper.thaberes, r.totalEarnings);
     total("tdescuentos", paper.tdescuentos, r.totalDeductions);

@@ -11,6 +11,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace pagarel;
@@ -27,18 +28,31 @@ Money printed(Money m)
     return Money::fromRaw(q * 100);
 }
 
-// The real receipt a pay office printed from these data.
-RealReceipt paperOf(const Receipt &r, bool totals = true)
+enum class Totals { None, Rounded, SumOfLines };
+
+// The real receipt a pay office printed from these data: its totals rounded
+// from the exact ones, or added up from the printed lines (052 once).
+RealReceipt paperOf(const Receipt &r, Totals totals = Totals::Rounded)
 {
     RealReceipt p;
+    std::int64_t earnings = 0;
+    std::int64_t deductions = 0;
+    bool jornada = false;
     for (int i = 0; i < r.rowIndex; ++i) {
         const ReceiptRow &row = r.rows[static_cast<std::size_t>(i)];
         p.lines.push_back({std::string(row.code), printed(row.amount)});
+        if (row.code == "052" && std::exchange(jornada, true))
+            continue;
+        (row.column == Column::Earnings ? earnings : deductions) += printed(row.amount).raw();
     }
-    if (totals) {
+    if (totals == Totals::Rounded) {
         p.thaberes = printed(r.totalEarnings);
         p.tdescuentos = printed(r.totalDeductions);
         p.liquido = printed(r.netPay);
+    } else if (totals == Totals::SumOfLines) {
+        p.thaberes = Money::fromRaw(earnings);
+        p.tdescuentos = Money::fromRaw(deductions);
+        p.liquido = Money::fromRaw(earnings - deductions);
     }
     return p;
 }
@@ -384,7 +398,7 @@ TEST(Search, AHalfCentavoOnThePaperAgreesEitherWay)
     const Receipt r = receiptOf(entered, cargo);
     ASSERT_EQ(r.rows[1].amount, Money::fromRaw(681750));
     for (const std::int64_t centavos : {6817, 6818, 6816}) {
-        RealReceipt paper = paperOf(r, false);
+        RealReceipt paper = paperOf(r, Totals::None);
         paper.lines[1].amount = Money::fromRaw(centavos * 100);
         ASSERT_EQ(paper.lines[1].code, "002");
         if (centavos == 6816) {
@@ -627,7 +641,7 @@ TEST(SearchProperty, ThousandsOfOfficesWithOneToThreeInputsChanged)
             const auto *r = std::get_if<Receipt>(&out);
             if (!r)
                 continue; // a generated change the run refuses: no paper to search for
-            const RealReceipt paper = paperOf(*r, gen.coin(50));
+            const RealReceipt paper = paperOf(*r, static_cast<Totals>(gen.pick(0, 2)));
             const SearchResult res = searchInputs(calc, entered.input, entered.cargo, paper);
             ++cases;
             ASSERT_TRUE(res.found) << "case " << i << " (" << sep << ")";
