@@ -416,6 +416,40 @@ private:
         calc_.run(in, cargo, outcome_);
         return std::get_if<Receipt>(&outcome_);
     }
+    // A run of in; when the run refuses a count or a number of days typed
+    // wrong, that text becomes "0" (the paper cannot come from it) and the
+    // run is made again.
+    const Receipt *runMending(PayInput &in, const SelectedCargo &cargo)
+    {
+        for (int tries = 0; tries < 4; ++tries) {
+            if (const Receipt *r = runOf(in, cargo))
+                return r;
+            const auto *refusal = std::get_if<Refusal>(&outcome_);
+            std::string *text = nullptr;
+            if (refusal && refusal->fieldId) {
+                switch (*refusal->fieldId) {
+                case Field::cantkm:
+                    text = &in.cantkm;
+                    break;
+                case Field::cantidadhijos:
+                    text = &in.cantidadhijos;
+                    break;
+                case Field::cantidadhijosdisc:
+                    text = &in.cantidadhijosdisc;
+                    break;
+                case Field::dinasist:
+                    text = &in.dinasist;
+                    break;
+                default:
+                    break;
+                }
+            }
+            if (!text || *text == "0")
+                return nullptr;
+            *text = "0";
+        }
+        return nullptr;
+    }
     // The amount of the first row with this code, or empty.
     RowOfText rowAmount(std::string_view code, std::function<void(PayInput &, SelectedCargo &, std::string_view)> set,
                         const PayInput &in, const SelectedCargo &cargo)
@@ -463,6 +497,8 @@ void Search::settleFromPaper(PayInput &in)
     const std::string_view sep = calc_.decimalSeparator();
     PayInput probe = entered_;
     probe.category = Category::HsMedio; // a run that never refuses for want of a position
+    // ... nor for an hour field typed wrong, which these rows never read.
+    probe.numerohorasmed = probe.numhorascod06 = probe.numhorasincen = probe.numhorascod113 = "0";
 
     // Spouse, transport and differentiated children: presence from the paper,
     // the count or kilometres from the amount. Their rows' codes come from
@@ -624,6 +660,7 @@ void Search::tryOption(std::size_t index)
     PayInput in = base_;
     SelectedCargo cargo = cargo_;
     applyOption(o, in, cargo);
+    runMending(in, cargo); // a count typed wrong would refuse every run below
 
     // Values in the order they are preferred: the entered one first. A value
     // giving the same rows as one kept before adds nothing.
@@ -688,7 +725,7 @@ void Search::tryOption(std::size_t index)
                 t.hijos = scorer_.has("1001");
                 if (t.hijos && !entered_.hijos)
                     t.cantidadhijos = "1";
-                const Receipt *r = runOf(t, cargo);
+                const Receipt *r = runMending(t, cargo);
                 if (!r)
                     continue;
                 // Children: the paper's amount over this run's rate per child.

@@ -316,6 +316,28 @@ const SearchCase kCases[] = {
      [](PayInput &, SelectedCargo &c) { c = customPoints("1234", "56", "0", "0", "0"); },
      {"Cargo: 734 Asistente Social → puntos escritos (Puntos básicos 1234, Comp básico 56)"},
      {}},
+    {"an hour field typed wrong that a position never reads",
+     [] {
+         PayInput in = typicalInput();
+         in.numhorascod113 = "inf";
+         in.transporte = in.conyuge = true;
+         return in;
+     },
+     "734",
+     [](PayInput &, SelectedCargo &) {},
+     {},
+     {}},
+    {"a count typed wrong",
+     [] {
+         PayInput in = typicalInput();
+         in.hijos = true;
+         in.cantidadhijos = "dos";
+         return in;
+     },
+     "734",
+     [](PayInput &in, SelectedCargo &) { in.cantidadhijos = "2"; },
+     {"Hijos: sí, dos → sí, 2"},
+     {}},
     {"secondary hours",
      hoursMedio,
      "",
