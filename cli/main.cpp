@@ -136,7 +136,10 @@ int main(int argc, char **argv)
         QStringLiteral("resumen"),
         QStringLiteral("Con --jsonl: escribe en ARCHIVO.csv una fila por solicitud (estado del cotejo)."),
         QStringLiteral("ARCHIVO.csv"));
-    parser.addOptions({json, jsonl, cargos, explicar, resumen});
+    const QCommandLineOption diagnosticar(
+        QStringLiteral("diagnosticar"),
+        QStringLiteral("Con --json o --jsonl, en solicitudes con \"recibo\": busca datos que den el recibo real."));
+    parser.addOptions({json, jsonl, cargos, explicar, resumen, diagnosticar});
     PdfOutput pdf(parser);
     parser.addPositionalArgument(QStringLiteral("ARCHIVO"),
                                  QStringLiteral("Solicitud a leer; - o nada: la entrada estándar."),
@@ -163,6 +166,10 @@ int main(int argc, char **argv)
         tell("uso: pagarel-cli --jsonl --resumen ARCHIVO.csv [--explicar] [ARCHIVO|-]");
         return kMalformed;
     }
+    if (parser.isSet(diagnosticar) && !parser.isSet(json) && !parser.isSet(jsonl)) {
+        tell("uso: pagarel-cli --json|--jsonl --diagnosticar [--explicar] [ARCHIVO|-]");
+        return kMalformed;
+    }
     if (const int status = pdf.configure(parser, parser.isSet(jsonl), parser.isSet(cargos)))
         return status;
 
@@ -172,6 +179,7 @@ int main(int argc, char **argv)
     Answering how;
     how.explanations = parser.isSet(explicar);
     how.json = parser.isSet(json) || parser.isSet(jsonl);
+    how.diagnose = parser.isSet(diagnosticar);
     EnvironmentLocale system = environmentLocale();
     Pages *pages = pdf.writesPages() ? &pdf : nullptr;
     Answerer answerer(system.locale, std::move(system.problem), how, pages);

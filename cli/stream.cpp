@@ -1,5 +1,6 @@
 #include "stream.h"
 
+#include "diagnose.h"
 #include "messages.h"
 #include "receipt_text.h"
 #include "recibo.h"
@@ -180,6 +181,12 @@ void Answerer::addCotejo(OutBuffer &out, const Receipt &receipt)
             out.commit(out.data() + out.size() - 1); // the answer's closing brace
             out.append(",\"cotejo\":");
             writeCotejoJson(out, *comparison, sep);
+            if (how_.diagnose) {
+                out.push(',');
+                writeCandidatesJson(
+                    out, searchInputs(request_.locale->calculator(), request_.input, request_.cargo, *request_.recibo),
+                    sep);
+            }
             out.push('}');
         } else {
             out.append(shownLines(cotejoText(*comparison, sep)));

@@ -79,6 +79,7 @@ protected:
 struct Answering {
     bool json = false;
     bool explanations = false; // each row and total says how it was computed
+    bool diagnose = false;     // JSON answers with a paper also name the data that would give it
 };
 
 // Parses, runs and answers requests, keeping every buffer from one to the next.
