@@ -14,7 +14,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Pagarel"));
     QApplication::setApplicationDisplayName(QStringLiteral("Pagarel"));
     pagarel::forms::installLook();
-    pagarel::forms::installQtSpanish();
+    pagarel::installQtSpanish();
     pagarel::forms::installAccessibility();
 
     // Numbers, dates and times follow the system locale (QLocale::system()).

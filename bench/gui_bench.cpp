@@ -283,7 +283,7 @@ void startLikeTheProgram()
     QApplication::setApplicationName(QStringLiteral("Pagarel"));
     QApplication::setApplicationDisplayName(QStringLiteral("Pagarel"));
     pagarel::forms::installLook();
-    pagarel::forms::installQtSpanish();
+    pagarel::installQtSpanish();
     pagarel::forms::installAccessibility();
 }
 

@@ -18,7 +18,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Pagarel"));
     QApplication::setApplicationDisplayName(QStringLiteral("Pagarel"));
     pagarel::forms::installLook();
-    pagarel::forms::installQtSpanish();
+    pagarel::installQtSpanish();
     pagarel::forms::installAccessibility();
     pagarel::forms::FormSet forms;
     pagarel::forms::ingreso &window = forms.ingresoForm();

@@ -5,14 +5,13 @@
 #include "locales.h"
 #include "messages.h"
 #include "pdf_output.h"
+#include "qtspanish.h"
 #include "stop_signals.h"
 #include "stream.h"
 #include "summary.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QLibraryInfo>
-#include <QTranslator>
 
 #include <cerrno>
 #include <cstdio>
@@ -43,12 +42,11 @@ void holdClosedStandardStreams()
 }
 
 // Qt's own texts (the help's "Uso:", its options, the parser's errors) in
-// Spanish. Only loaded when one of them is about to be shown.
-void speakSpanish(QCoreApplication &app)
+// Spanish, as the desktop program has them. Only installed when one of them
+// is about to be shown.
+void speakSpanish()
 {
-    static QTranslator qt;
-    if (qt.isEmpty() && qt.load(QStringLiteral("qtbase_es"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        app.installTranslator(&qt);
+    installQtSpanish();
 }
 
 bool writeAll(int fd, std::string_view s)
@@ -107,7 +105,6 @@ int main(int argc, char **argv)
     const std::unique_ptr<QCoreApplication> application = createApplication(argc, argv);
     if (!application)
         return kPageNotWritten;
-    QCoreApplication &app = *application;
     QCoreApplication::setApplicationName(QStringLiteral("pagarel-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(PAGAREL_VERSION));
 
@@ -116,7 +113,7 @@ int main(int argc, char **argv)
     for (const QString &a : arguments.mid(1))
         if (a == QLatin1String("-h") || a == QLatin1String("--help") || a == QLatin1String("-?") ||
             a == QLatin1String("-v") || a == QLatin1String("--version"))
-            speakSpanish(app);
+            speakSpanish();
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
@@ -146,7 +143,7 @@ int main(int argc, char **argv)
                                  QStringLiteral("[ARCHIVO|-]"));
     if (!parser.parse(arguments)) {
         // Parsed again with Qt's Spanish loaded, so that the reason reads in Spanish.
-        speakSpanish(app);
+        speakSpanish();
         parser.parse(arguments);
         tell(argumentBytes(parser.errorText()));
         return kMalformed;

@@ -43,10 +43,11 @@ void error::keyPressEvent(QKeyEvent *event)
     // A one-button notice: Enter and Esc both mean "Aceptar".
     if (pressOnEnter(event, ui.Aceptar))
         return;
-    if (event->key() == Qt::Key_Escape)
+    if (event->key() == Qt::Key_Escape) {
         ui.Aceptar->click();
-    else
-        QWidget::keyPressEvent(event);
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void error::Aceptar_Click()

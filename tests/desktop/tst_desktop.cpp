@@ -237,7 +237,7 @@ private slots:
             QSKIP(qPrintable(QStringLiteral("no X server with a window manager could start here: ") + noDesktop_));
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
         pagarel::forms::installLook();
-        pagarel::forms::installQtSpanish();
+        pagarel::installQtSpanish();
         pagarel::forms::installAccessibility();
     }
 

@@ -99,7 +99,7 @@ void FormsAccessTest::initTestCase()
     const QString pinned = pagarel::test::pinTestLocale();
     QCOMPARE(QLocale::system().name(), pinned);
     installLook();
-    installQtSpanish();
+    pagarel::installQtSpanish();
     installAccessibility();
 }
 

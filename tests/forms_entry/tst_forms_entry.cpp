@@ -198,7 +198,7 @@ void FormsEntryTest::initTestCase()
     sep = QLocale::system().decimalPoint().at(0);
     QCOMPARE(sep, pinned == QLatin1String("es_AR") ? QChar(',') : QChar('.'));
     installLook();
-    installQtSpanish();
+    pagarel::installQtSpanish();
     installAccessibility();
 }
 

@@ -191,7 +191,7 @@ private slots:
     {
         QStandardPaths::setTestModeEnabled(true);
         pagarel::forms::installLook();
-        pagarel::forms::installQtSpanish();
+        pagarel::installQtSpanish();
         pagarel::forms::installAccessibility();
         QVERIFY(dir_.isValid());
     }

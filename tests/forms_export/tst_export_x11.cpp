@@ -90,7 +90,7 @@ private slots:
             QSKIP(qPrintable(skipReason));
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
         pagarel::forms::installLook();
-        pagarel::forms::installQtSpanish();
+        pagarel::installQtSpanish();
         pagarel::forms::installAccessibility();
         QVERIFY(dir_.isValid());
     }

@@ -159,7 +159,7 @@ void FormsLookTest::initTestCase()
     const QString pinned = pagarel::test::pinTestLocale();
     QCOMPARE(QLocale::system().name(), pinned);
     installLook();
-    installQtSpanish();
+    pagarel::installQtSpanish();
     installAccessibility();
     // A steady text cursor: a blinking one would be caught on or off.
     QApplication::setCursorFlashTime(0);

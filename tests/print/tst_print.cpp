@@ -269,7 +269,7 @@ private slots:
     void initTestCase()
     {
         pagarel::forms::installLook();
-        pagarel::forms::installQtSpanish();
+        pagarel::installQtSpanish();
         pagarel::forms::installAccessibility();
         pngFolder_ = QStringLiteral(PAGAREL_PRINT_PNG_DIR);
         QVERIFY(QDir().mkpath(pngFolder_));

@@ -98,7 +98,7 @@ private slots:
     void initTestCase()
     {
         pagarel::forms::installLook();
-        pagarel::forms::installQtSpanish();
+        pagarel::installQtSpanish();
         pagarel::forms::installAccessibility();
     }
 

@@ -7,7 +7,7 @@
 
 #include <mutex>
 
-namespace pagarel::forms
+namespace pagarel
 {
 
 namespace
@@ -52,4 +52,4 @@ void installQtSpanish()
     installed = QCoreApplication::installTranslator(new SpanishQtTexts(file, qApp));
 }
 
-} // namespace pagarel::forms
+} // namespace pagarel
