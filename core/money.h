@@ -17,7 +17,7 @@ public:
 
     constexpr Money() noexcept = default;
     static constexpr Money fromRaw(std::int64_t tenThousandths) noexcept { return Money(tenThousandths); }
-    // A whole amount such as 110 or 234.61 written as raw * 1/10000; checked at compile time.
+    // A whole number of pesos, such as 110 (fractions such as 234.61 go through fromRaw).
     static constexpr Money whole(std::int32_t units) noexcept { return Money(std::int64_t{units} * kScale); }
 
     // Rounds a binary64 value to the nearest ten-thousandth, ties to even.

@@ -132,40 +132,37 @@ ParseStatus parseDouble(std::string_view text, std::string_view sep, double &out
     return ParseStatus::Ok;
 }
 
-ParseStatus parseInt16(std::string_view text, std::string_view sep, std::int16_t &out)
+// A whole number of type T: plain digits at once, anything else through
+// parseDouble and rounded to the nearest whole number, ties to even.
+template <typename T>
+[[gnu::always_inline]] inline ParseStatus parseWhole(std::string_view text, std::string_view sep, T &out)
 {
+    constexpr auto lo = std::numeric_limits<T>::min();
+    constexpr auto hi = std::numeric_limits<T>::max();
     if (std::uint64_t plain = 0; plainDigits(text, plain)) {
-        if (plain > 32767)
+        if (plain > static_cast<std::uint64_t>(hi))
             return ParseStatus::OutOfRange;
-        out = static_cast<std::int16_t>(plain);
+        out = static_cast<T>(plain);
         return ParseStatus::Ok;
     }
     double v = 0;
     if (auto st = parseDouble(text, sep, v); st != ParseStatus::Ok)
         return st;
     const double r = roundHalfEven(v);
-    if (r < -32768.0 || r > 32767.0)
+    if (r < static_cast<double>(lo) || r > static_cast<double>(hi))
         return ParseStatus::OutOfRange;
-    out = static_cast<std::int16_t>(r);
+    out = static_cast<T>(r);
     return ParseStatus::Ok;
+}
+
+ParseStatus parseInt16(std::string_view text, std::string_view sep, std::int16_t &out)
+{
+    return parseWhole(text, sep, out);
 }
 
 ParseStatus parseUInt8(std::string_view text, std::string_view sep, std::uint8_t &out)
 {
-    if (std::uint64_t plain = 0; plainDigits(text, plain)) {
-        if (plain > 255)
-            return ParseStatus::OutOfRange;
-        out = static_cast<std::uint8_t>(plain);
-        return ParseStatus::Ok;
-    }
-    double v = 0;
-    if (auto st = parseDouble(text, sep, v); st != ParseStatus::Ok)
-        return st;
-    const double r = roundHalfEven(v);
-    if (r < 0.0 || r > 255.0)
-        return ParseStatus::OutOfRange;
-    out = static_cast<std::uint8_t>(r);
-    return ParseStatus::Ok;
+    return parseWhole(text, sep, out);
 }
 
 ParseStatus parseMoney(std::string_view text, std::string_view sep, Money &out)

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <type_traits>
 
 namespace pagarel
 {
@@ -100,56 +101,47 @@ bool RunContext::refuseOverflow(std::optional<Field> field)
     return refuse(*field, std::move(m));
 }
 
-bool RunContext::readDouble(Field field, std::string_view text, double &out)
+// Every conversion refuses the same way: a whole number out of its type
+// names the type's range, an amount out of range is an overflow, anything
+// else asks for a number.
+template <typename T, RunContext::ParseFn<T> parse>
+[[gnu::always_inline]] inline bool RunContext::read(Field field, std::string_view text, T &out)
 {
-    switch (parseDouble(text, sep, out)) {
+    switch (parse(text, sep, out)) {
     case ParseStatus::Ok:
         return true;
     case ParseStatus::OutOfRange:
-        return refuseOverflow(field);
+        if constexpr (std::is_integral_v<T>) {
+            const std::string range = "entre " + std::to_string(std::numeric_limits<T>::min()) + " y " +
+                                      std::to_string(std::numeric_limits<T>::max());
+            return refuse(field, rangeMessage(field, range));
+        } else {
+            return refuseOverflow(field);
+        }
     case ParseStatus::NotANumber:
         break;
     }
     return refuse(field, notANumberMessage(field, sep));
+}
+
+bool RunContext::readDouble(Field field, std::string_view text, double &out)
+{
+    return read<double, parseDouble>(field, text, out);
 }
 
 bool RunContext::readInt16(Field field, std::string_view text, std::int16_t &out)
 {
-    switch (parseInt16(text, sep, out)) {
-    case ParseStatus::Ok:
-        return true;
-    case ParseStatus::OutOfRange:
-        return refuse(field, rangeMessage(field, "entre -32768 y 32767"));
-    case ParseStatus::NotANumber:
-        break;
-    }
-    return refuse(field, notANumberMessage(field, sep));
+    return read<std::int16_t, parseInt16>(field, text, out);
 }
 
 bool RunContext::readUInt8(Field field, std::string_view text, std::uint8_t &out)
 {
-    switch (parseUInt8(text, sep, out)) {
-    case ParseStatus::Ok:
-        return true;
-    case ParseStatus::OutOfRange:
-        return refuse(field, rangeMessage(field, "entre 0 y 255"));
-    case ParseStatus::NotANumber:
-        break;
-    }
-    return refuse(field, notANumberMessage(field, sep));
+    return read<std::uint8_t, parseUInt8>(field, text, out);
 }
 
 bool RunContext::readMoney(Field field, std::string_view text, Money &out)
 {
-    switch (parseMoney(text, sep, out)) {
-    case ParseStatus::Ok:
-        return true;
-    case ParseStatus::OutOfRange:
-        return refuseOverflow(field);
-    case ParseStatus::NotANumber:
-        break;
-    }
-    return refuse(field, notANumberMessage(field, sep));
+    return read<Money, parseMoney>(field, text, out);
 }
 
 bool RunContext::put(std::optional<Money> value, Field field, Money &out)

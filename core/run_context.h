@@ -138,6 +138,8 @@ public:
     }
 
     bool refuse(Field field, std::string message);
+    template <typename T> using ParseFn = ParseStatus (*)(std::string_view, std::string_view, T &);
+    template <typename T, ParseFn<T> parse> bool read(Field field, std::string_view text, T &out);
     bool refuseOverflow(std::optional<Field> field);
 
     // The field whose amount feeds an item: remembered so that later overflows

@@ -160,12 +160,11 @@ void FormsAccessTest::names_data()
     row("ingreso", "cajacomp", "Caja compensadora", check);
     row("ingreso", "Ley4035", "Ley 4035", check);
     row("ingreso", "Seguro3011", "Seguro (3011)", check);
-    const char *brackets[] = {"Menos de 1 año",     "Entre 1 y 2 años",   "Entre 2 y 5 años",   "Entre 5 y 7 años",
-                              "Entre 7 y 10 años",  "Entre 10 y 12 años", "Entre 12 y 15 años", "Entre 15 y 17 años",
-                              "Entre 17 y 20 años", "Entre 20 y 22 años", "Entre 22 y 24 años", "Más de 24 años"};
-    for (int i = 0; i < 12; ++i) {
-        const QByteArray name = "Option" + QByteArray::number(i + 1);
-        row("ingreso", name.constData(), brackets[i], option);
+    // The options are named as the scale names the brackets.
+    const auto &brackets = pagarel::Scale::september2008().brackets;
+    for (std::size_t i = 0; i < brackets.size(); ++i) {
+        const QByteArray name = "Option" + QByteArray::number(int(i) + 1);
+        row("ingreso", name.constData(), std::string(brackets[i].name).c_str(), option);
     }
     row("ingreso", "porcantig", "Porcentaje de antigüedad", text);
     row("ingreso", "Command1", "Calcular", button);

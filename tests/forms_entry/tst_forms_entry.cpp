@@ -239,6 +239,11 @@ void FormsEntryTest::startUpState()
     QCOMPARE(zona->currentIndex(), -1);
     QCOMPARE(zona->count(), 5);
     QCOMPARE(zona->itemText(4), QString("Zona Inhóspita"));
+    // The list is the scale's zones, in its order.
+    for (int i = 0; i < zona->count(); ++i) {
+        const std::string_view zone = Scale::september2008().zones[static_cast<std::size_t>(i)].name;
+        QCOMPARE(zona->itemText(i), QString::fromUtf8(zone.data(), qsizetype(zone.size())));
+    }
 
     for (const QString &box : kHourBoxes + QStringList{"cantkm", "dinasist", "cantidadhijos", "cantidadhijosdisc"}) {
         QVERIFY2(!shown(*entry, box), qPrintable(box));
@@ -350,15 +355,14 @@ void FormsEntryTest::layout_data()
         row("ingreso", deductions[i][0], {120, 240 + 360 * i, 1935, 375}, "#80FF80", "#000080", A, 9, false,
             deductions[i][1]);
     row("ingreso", "Frame1", {6000, 3960, 2055, 3765}, "#FF8000", "#0000C0", A, 9.75, false, "Antigüedad");
-    const char *brackets[] = {"Menos de 1 año",     "Entre 1 y 2 años",   "Entre 2 y 5 años",   "Entre 5 y 7 años",
-                              "Entre 7 y 10 años",  "Entre 10 y 12 años", "Entre 12 y 15 años", "Entre 15 y 17 años",
-                              "Entre 17 y 20 años", "Entre 20 y 22 años", "Entre 22 y 24 años", "Más de 24 años"};
+    // The options' captions are the scale's bracket names.
+    const auto &brackets = Scale::september2008().brackets;
     const int tops[] = {240, 480, 720, 960, 1200, 1440, 1680, 1920, 2160, 2400, 2645, 2880};
     for (int i = 0; i < 12; ++i) {
         const QByteArray name = QByteArray("Option") + QByteArray::number(i + 1);
         const QByteArray tip = QByteArray::number(Scale::september2008().brackets[i].percent) + " %";
-        row("ingreso", name.constData(), {120, tops[i], 1815, 255}, "#80FF80", "#000080", A, 8.25, false, brackets[i],
-            tip.constData());
+        row("ingreso", name.constData(), {120, tops[i], 1815, 255}, "#80FF80", "#000080", A, 8.25, false,
+            std::string(brackets[static_cast<std::size_t>(i)].name).c_str(), tip.constData());
     }
     row("ingreso", "porcantig", {600, 3240, 855, 375}, "#C0FFC0", "#0000C0", A, 9.75, true, "0 %",
         "Porcentaje de Antigüedad");
