@@ -19,8 +19,6 @@ namespace
 void setBracket(PayInput &in, int bracket)
 {
     in.seniorityBracket = bracket;
-    in.seniorityPercent = Scale::september2008().seniorityPercent(bracket);
-    in.porcantig = std::to_string(in.seniorityPercent) + " %";
 }
 
 Money printed(Money m)

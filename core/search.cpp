@@ -223,12 +223,10 @@ const ReceiptRow *rowOf(const Receipt &r, std::string_view code)
     return nullptr;
 }
 
-// The bracket and what the run reads with it. The one place that writes them.
-void setBracket(PayInput &in, const Scale &scale, int bracket)
+// The bracket alone: the run derives its percent and text from the scale.
+void setBracket(PayInput &in, int bracket)
 {
     in.seniorityBracket = bracket;
-    in.seniorityPercent = scale.seniorityPercent(bracket);
-    in.porcantig = std::to_string(in.seniorityPercent) + " %";
 }
 
 // The seven deduction boxes as the form captions them.
@@ -700,7 +698,7 @@ void Search::tryOption(std::size_t index)
         return v;
     };
     const std::vector<int> brackets = keep(preferring(entered_.seniorityBracket, 0, 12), {"010", "006"},
-                                           [this](PayInput &i, int b) { setBracket(i, calc_.scale(), b); });
+                                           [this](PayInput &i, int b) { setBracket(i, b); });
     const std::vector<int> zones =
         keep(preferring(entered_.zona, -1, 4), {"078"}, [](PayInput &i, int z) { i.zona = z; });
     const std::vector<int> incentives = o.category == Category::Cargo
@@ -719,7 +717,7 @@ void Search::tryOption(std::size_t index)
         for (const int z : zones) {
             for (const int inc : incentives) {
                 PayInput t = in;
-                setBracket(t, calc_.scale(), b);
+                setBracket(t, b);
                 t.zona = z;
                 t.opincentivo = inc != 0;
                 t.hijos = scorer_.has("1001");
@@ -1020,7 +1018,7 @@ NaiveOutcome naiveSearch(const PayCalculator &calculator, const PayInput &entere
     for (int row = 0; row < PositionCatalogue::rowCount(); ++row) {
         selectionAfterTyping(PositionCatalogue::rowAt(row).code, c);
         for (int b = 0; b <= 12; ++b) {
-            setBracket(in, calculator.scale(), b);
+            setBracket(in, b);
             for (int z = -1; z <= 4; ++z) {
                 in.zona = z;
                 for (const bool inc : {false, true}) {
