@@ -223,7 +223,7 @@ const ReceiptRow *rowOf(const Receipt &r, std::string_view code)
     return nullptr;
 }
 
-// The bracket; the run derives its percent from the scale.
+// The bracket alone: the run derives its percent and text from the scale.
 void setBracket(PayInput &in, int bracket)
 {
     in.seniorityBracket = bracket;
