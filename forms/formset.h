@@ -4,6 +4,13 @@
 // created, hidden, the first time anything touches it, and afterwards only
 // shown and hidden, so its controls keep their values between showings.
 
+#include <memory>
+
+namespace pagarel
+{
+struct Receipt;
+}
+
 namespace pagarel::forms
 {
 
@@ -11,6 +18,8 @@ class ingreso;
 class advertencia;
 class Haberes;
 class error;
+class Cotejo;
+struct CotejoCase;
 
 class FormSet
 {
@@ -24,11 +33,18 @@ public:
     advertencia &advertenciaForm();
     Haberes &haberesForm();
     error &errorForm();
+    Cotejo &cotejoForm();
 
     // Whether a form has been created yet (nothing is created by asking).
     bool hasAdvertencia() const { return advertencia_ != nullptr; }
     bool hasHaberes() const { return haberes_ != nullptr; }
     bool hasError() const { return error_ != nullptr; }
+    bool hasCotejo() const { return cotejo_ != nullptr; }
+
+    // "Cotejar con el recibo real…": the comparison with the paper, for the receipt shown.
+    void openCotejo();
+    // The receipt form shows a new receipt: an open comparison follows it.
+    void receiptShown(const pagarel::Receipt &receipt);
 
     // "Salir": closes every form and ends the program.
     void endProgram();
@@ -40,6 +56,8 @@ private:
     advertencia *advertencia_ = nullptr;
     Haberes *haberes_ = nullptr;
     error *error_ = nullptr;
+    Cotejo *cotejo_ = nullptr;
+    std::shared_ptr<CotejoCase> cotejoCase_; // the run behind the receipt shown
     bool ending_ = false;
 };
 
