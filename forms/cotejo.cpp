@@ -377,14 +377,13 @@ void Cotejo::setReceipt(const pagarel::Receipt &receipt)
 
 void Cotejo::setPaper(const pagarel::RealReceipt &paper)
 {
-    const std::string sep = QLocale::system().decimalPoint().toStdString();
-    const auto typed = [&](Money m) {
-        // Two decimals, as the paper prints them.
-        std::string s = m.text(sep);
-        const auto dot = s.find(sep);
-        if (dot != std::string::npos && s.size() > dot + sep.size() + 2)
-            s.resize(dot + sep.size() + 2);
-        return toQString(s);
+    // In the locale's form, with two decimals, as the paper prints them.
+    const auto typed = [](Money m) {
+        const QLocale locale = QLocale::system();
+        const qint64 raw = m.raw();
+        const qint64 centavos = (raw < 0 ? -raw : raw) / 100;
+        return (raw < 0 ? QStringLiteral("-") : QString()) + locale.toString(centavos / 100) + locale.decimalPoint() +
+               QStringLiteral("%1").arg(centavos % 100, 2, 10, QLatin1Char('0'));
     };
     std::vector<bool> used(paper.lines.size(), false);
     std::vector<std::unique_ptr<Line>> keep;

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+class QString;
+
 namespace pagarel
 {
 struct Receipt;
@@ -45,6 +47,10 @@ public:
     void openCotejo();
     // The receipt form shows a new receipt: an open comparison follows it.
     void receiptShown(const pagarel::Receipt &receipt);
+    // "Guardar cotejo…" and "Abrir cotejo…" once the file is chosen: empty when
+    // done, otherwise the Spanish reason, and then nothing has changed.
+    QString saveCotejo(const QString &path);
+    QString openCotejoFile(const QString &path);
 
     // "Salir": closes every form and ends the program.
     void endProgram();

@@ -451,4 +451,70 @@ void ingreso::showRefusal(const pagarel::Refusal &refusal)
     bringToFront(refusal_);
 }
 
+void ingreso::restoreInput(const pagarel::PayInput &in)
+{
+    for (QAbstractButton *b : ui.categoria->buttons())
+        switchOff(ui.categoria, b);
+    setPositionDisplayVisible(false);
+    switch (in.category) {
+    case Category::Cargo:
+        ui.cargo->setChecked(true);
+        for (QWidget *w : std::initializer_list<QWidget *>{ui.numerohorasmed, ui.Label3, ui.Label4, ui.numerohorassup})
+            w->hide();
+        setExtraHourFieldsVisible(false);
+        break;
+    case Category::HsMedio:
+        ui.horasmedio->setChecked(true);
+        horasmedio_Click();
+        break;
+    case Category::HsSuperior:
+        ui.horassup->setChecked(true);
+        horassup_Click();
+        break;
+    case Category::None:
+        for (QWidget *w : std::initializer_list<QWidget *>{ui.numerohorasmed, ui.numerohorassup, ui.Label3, ui.Label4})
+            w->hide();
+        break;
+    }
+    ui.numerohorasmed->setText(QString::fromStdString(in.numerohorasmed));
+    ui.numerohorassup->setText(QString::fromStdString(in.numerohorassup));
+    ui.numhorascod06->setText(QString::fromStdString(in.numhorascod06));
+    ui.numhorasincen->setText(QString::fromStdString(in.numhorasincen));
+    ui.numhorascod113->setText(QString::fromStdString(in.numhorascod113));
+
+    if (QAbstractButton *option = ui.antiguedad->button(in.seniorityBracket)) {
+        option->setChecked(true);
+        Option_Click(in.seniorityBracket);
+    } else {
+        for (QAbstractButton *b : ui.antiguedad->buttons())
+            switchOff(ui.antiguedad, b);
+        seniorityPercent_ = 0;
+        ui.porcantig->setText(QString::fromStdString(in.porcantig));
+    }
+    zonaIndex_ = in.zona;
+    ui.zona->setCurrentIndex(in.zona);
+    if (in.zona < 0)
+        ui.zona->setEditText(QStringLiteral("Ubicación Escuela (Zona)"));
+
+    // The boxes run their handlers, which show or hide their fields; then the texts.
+    ui.opincentivo->setChecked(in.opincentivo);
+    ui.transporte->setChecked(in.transporte);
+    ui.inasist->setChecked(in.dinasist != kZero.toStdString() && !in.dinasist.empty());
+    ui.hijos->setChecked(in.hijos);
+    ui.hijosdisc->setChecked(in.hijosdisc);
+    ui.cantkm->setText(QString::fromStdString(in.cantkm));
+    ui.cantidadhijos->setText(QString::fromStdString(in.cantidadhijos));
+    ui.cantidadhijosdisc->setText(QString::fromStdString(in.cantidadhijosdisc));
+    ui.dinasist->setText(QString::fromStdString(in.dinasist));
+    ui.conyuge->setChecked(in.conyuge);
+    ui.Iosper->setChecked(in.Iosper);
+    ui.Osplad->setChecked(in.Osplad);
+    ui.APORTEJUB->setChecked(in.APORTEJUB);
+    ui.Ley4035->setChecked(in.Ley4035);
+    ui.VELDOR->setChecked(in.VELDOR);
+    ui.cajacomp->setChecked(in.cajacomp);
+    ui.Seguro3011->setChecked(in.Seguro3011);
+    ui.Docente->setText(QString::fromStdString(in.Docente));
+}
+
 } // namespace pagarel::forms

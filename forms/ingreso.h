@@ -50,6 +50,9 @@ public:
 
     // The form's data as the pay run reads it.
     pagarel::PayInput payInput() const;
+    // Puts a saved run's data back on the form, as if typed and clicked; the
+    // selection form is not shown ("Cargo" stays on for the position to come).
+    void restoreInput(const pagarel::PayInput &input);
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -9,6 +9,7 @@
 #include "haberes.h"
 #include "ingreso.h"
 #include "paycalculator.h"
+#include "request.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -131,6 +133,54 @@ private:
         box->setFocus();
         QTest::keyClick(box, Qt::Key_Space);
         QVERIFY(box->isChecked());
+    }
+
+    // The data-entry and selection forms as one text, to compare them whole.
+    QByteArray formsState()
+    {
+        auto &in = static_cast<pagarel::forms::ingreso &>(entry());
+        auto &sel = static_cast<pagarel::forms::advertencia &>(selection());
+        return QByteArray::fromStdString(
+            pagarel::cli::writeRequest(in.payInput(), sel.selectedCargo(), nullptr, QLocale::system()));
+    }
+    // Every text the comparison form shows for its lines and totals.
+    QStringList screen()
+    {
+        QStringList texts{text("resumen")};
+        for (int i = 0; i < lineCount(); ++i)
+            for (const char *what : {"codigo_", "concepto_", "calculado_", "diferencia_", "estado_", "causa_"})
+                texts << text(QLatin1String(what) + QString::number(i));
+        for (int i = 0; i < lineCount(); ++i) {
+            texts << on<QLineEdit>(QStringLiteral("real_%1").arg(i))->text();
+            texts << (on<QCheckBox>(QStringLiteral("ausente_%1").arg(i))->isChecked() ? "ausente" : "");
+        }
+        for (const char *key : {"thaberes", "tdescuentos", "liquido"})
+            for (const char *what : {"calculado_", "diferencia_", "estado_", "causa_"})
+                texts << text(QLatin1String(what) + QLatin1String(key));
+        return texts;
+    }
+    // A paper with one line off by a peso, one absent, one line of its own and a total.
+    void typeAPaper()
+    {
+        const pagarel::Receipt r = computed();
+        for (int i = 0; i < r.rowIndex; ++i) {
+            const auto &row = r.rows[static_cast<std::size_t>(i)];
+            if (row.code == "505") {
+                markAbsent(i);
+                continue;
+            }
+            typeLine(i, typedCents(cents(row.amount) + (row.code == "010" ? 100 : 0), true));
+        }
+        auto *newCode = on<QLineEdit>("codigoNuevo");
+        newCode->setFocus();
+        QTest::keyClicks(newCode, "999");
+        QTest::keyClick(newCode, Qt::Key_Return);
+        QTest::keyClicks(on("importeNuevo"), QStringLiteral("12") + sep_ + QStringLiteral("50"));
+        QTest::keyClick(on("importeNuevo"), Qt::Key_Return);
+        auto *liquido = on<QLineEdit>("real_liquido");
+        liquido->setFocus();
+        QTest::keyClicks(liquido, typedCents(cents(r.netPay), false));
+        QTest::keyClick(liquido, Qt::Key_Return);
     }
 
 private slots:
@@ -376,6 +426,89 @@ private slots:
         QVERIFY(!text("calculado_liquido").isEmpty());
         QVERIFY(!text("diferencia_liquido").isEmpty());
         QVERIFY(r.rowIndex > 0);
+    }
+
+    void saveThenOpenGivesTheSameScreen()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("caso.json"));
+        click(entry(), QStringLiteral("transporte"));
+        calculate();
+        openFromMenu();
+        typeAPaper();
+        const QStringList before = screen();
+        const QByteArray formsBefore = formsState();
+        QVERIFY(before.front().contains(QStringLiteral("difiere 010")));
+        QCOMPARE(forms_->saveCotejo(path), QString());
+
+        // The file is a request with the paper, as the command line reads it.
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        pagarel::cli::Request request;
+        QString why;
+        QVERIFY2(pagarel::cli::parseRequest(file.readAll().trimmed(), QLocale::system(), request, why),
+                 qPrintable(why));
+        QVERIFY(request.recibo);
+        QCOMPARE(int(request.recibo->lines.size()), computed().rowIndex); // one absent, one added
+        QVERIFY(request.recibo->liquido);
+
+        // A new run of the program opens it.
+        forms_ = std::make_unique<FormSet>();
+        QVERIFY(formsState() != formsBefore);
+        QCOMPARE(forms_->openCotejoFile(path), QString());
+        QCOMPARE(formsState(), formsBefore);
+        QVERIFY(forms_->haberesForm().isVisible());
+        QVERIFY(cotejo().isVisible());
+        QCOMPARE(screen(), before);
+    }
+
+    void damagedFilesAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<QString>("reason"); // what the refusal must say
+
+        QTest::newRow("not JSON") << QByteArray("{\"category\": ") << "no es un cotejo válido";
+        QTest::newRow("empty") << QByteArray() << "no es un cotejo válido";
+        QTest::newRow("foreign") << QByteArray(R"({"nombre": "x"})") << "clave desconocida: \"nombre\"";
+        QTest::newRow("no paper") << QByteArray(R"({"category": "horasmedio", "numerohorasmed": "10"})")
+                                  << "le falta \"recibo\"";
+        QTest::newRow("three decimals")
+            << QByteArray(R"({"category": "horasmedio", "locale": "es_AR", "numerohorasmed": "10", )"
+                          R"("recibo": {"lineas": [{"codigo": "001", "importe": "1,234"}]}})")
+            << "más de dos decimales";
+        QTest::newRow("bad code") << QByteArray(R"({"recibo": {"lineas": [{"codigo": "x1", "importe": "1"}]}})")
+                                  << "\"codigo\" debe ser un texto de 1 a 4 cifras";
+        QTest::newRow("no category") << QByteArray(R"({"recibo": {"lineas": []}})") << "no elige categoría";
+        QTest::newRow("refused hours")
+            << QByteArray(R"({"category": "horasmedio", "numerohorasmed": "diez", "recibo": {"lineas": []}})")
+            << "no es un cotejo válido";
+    }
+    void damagedFilesAreRefused()
+    {
+        QFETCH(QByteArray, contents);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("malo.json"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+        file.close();
+
+        calculate();
+        openFromMenu();
+        typeAPaper();
+        const QStringList before = screen();
+        const QByteArray formsBefore = formsState();
+        const QString refusal = forms_->openCotejoFile(path);
+        QVERIFY2(refusal.startsWith(QStringLiteral("malo.json ")), qPrintable(refusal));
+        QVERIFY2(refusal.contains(reason), qPrintable(refusal));
+        QCOMPARE(formsState(), formsBefore);
+        QCOMPARE(screen(), before);
+        // A folder that is not there: nothing written, said why.
+        QVERIFY(!forms_->saveCotejo(dir.filePath(QStringLiteral("no/hay/caso.json"))).isEmpty());
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("no/hay/caso.json"))));
     }
 
     void accessibleNames()
