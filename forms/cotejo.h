@@ -43,6 +43,7 @@ public:
     // A new receipt: one line per row, in the receipt's order. Amounts already
     // typed stay with their code (the n-th line of a code keeps the n-th amount).
     void setReceipt(const pagarel::Receipt &receipt);
+    bool hasReceipt() const { return receipt_.has_value(); }
     // The paper as typed: lines with a readable amount, in the form's order;
     // absent and empty lines are not on it.
     pagarel::RealReceipt paper() const;

@@ -80,9 +80,8 @@ void FormSet::receiptShown(const pagarel::Receipt &receipt)
 
 void FormSet::openCotejo()
 {
-    const bool fresh = cotejo_ == nullptr;
     Cotejo &form = cotejoForm();
-    if (fresh && cotejoCase_)
+    if (cotejoCase_ && !form.hasReceipt())
         form.setReceipt(cotejoCase_->receipt);
     placeInside(&form);
     form.showInFront();
