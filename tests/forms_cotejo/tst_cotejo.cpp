@@ -2,6 +2,7 @@
 
 #include "advertencia.h"
 #include "appearance.h"
+#include "compare.h"
 #include "cotejo.h"
 #include "form_controls.h"
 #include "formset.h"
@@ -22,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 using pagarel::forms::Cotejo;
@@ -452,6 +454,21 @@ private slots:
         QVERIFY(request.recibo);
         QCOMPARE(int(request.recibo->lines.size()), computed().rowIndex); // one absent, one added
         QVERIFY(request.recibo->liquido);
+        // Through the command line's reader and core, the same states and causes as on the form.
+        const pagarel::PayCalculator calculator(QString(sep_).toStdString());
+        const auto run = std::get<pagarel::Receipt>(calculator.run(request.input, request.cargo));
+        const pagarel::Comparison c =
+            pagarel::compareWithReal(calculator, request.input, request.cargo, run, *request.recibo);
+        QCOMPARE(int(c.lines.size()), lineCount());
+        QStringList causes;
+        for (const pagarel::ComparedLine &l : c.lines)
+            causes << pagarel::forms::toQString(l.cause);
+        QStringList shownCauses;
+        for (int i = 0; i < lineCount(); ++i)
+            shownCauses << text(QStringLiteral("causa_%1").arg(i));
+        std::sort(causes.begin(), causes.end());
+        std::sort(shownCauses.begin(), shownCauses.end());
+        QCOMPARE(shownCauses, causes);
 
         // A new run of the program opens it.
         forms_ = std::make_unique<FormSet>();
