@@ -704,6 +704,126 @@ bool RequestParser::parse(std::string_view json, Request &out, std::string &erro
     return true;
 }
 
+namespace
+{
+
+// An amount as a paper prints it: two decimals, no groups, no "$".
+std::string printedAmount(Money m, std::string_view sep)
+{
+    const std::int64_t raw = m.raw();
+    const std::uint64_t magnitude = raw < 0 ? 0 - static_cast<std::uint64_t>(raw) : static_cast<std::uint64_t>(raw);
+    const std::uint64_t cents = magnitude / 100; // a paper's amount is whole centavos
+    std::string s = raw < 0 ? "-" : "";
+    s += std::to_string(cents / 100);
+    s += sep;
+    s += static_cast<char>('0' + cents % 100 / 10);
+    s += static_cast<char>('0' + cents % 10);
+    return s;
+}
+
+void writeRow(OutBuffer &out, const std::optional<int> &row)
+{
+    if (row)
+        out.append(std::to_string(*row));
+    else
+        out.append("null");
+}
+
+// A field's value as a request writes it, read through its description.
+void writeField(OutBuffer &out, const FieldInfo &f, const PayInput &in, const SelectedCargo &cargo)
+{
+    switch (f.kind) {
+    case FieldKind::Category:
+        out.append(in.category == Category::Cargo        ? "\"cargo\""
+                   : in.category == Category::HsMedio    ? "\"horasmedio\""
+                   : in.category == Category::HsSuperior ? "\"horassup\""
+                                                         : "null");
+        break;
+    case FieldKind::Whole:
+        out.append(std::to_string(in.*f.whole));
+        break;
+    case FieldKind::Flag:
+        out.append(in.*f.flag ? "true" : "false");
+        break;
+    case FieldKind::Row:
+        writeRow(out, cargo.*f.cargoRow);
+        break;
+    case FieldKind::Name:
+    case FieldKind::Number:
+    case FieldKind::Text:
+        writeJsonString(out, f.text ? in.*f.text : cargo.*f.cargoText);
+        break;
+    }
+}
+
+void writeRecibo(OutBuffer &out, const RealReceipt &paper, std::string_view sep)
+{
+    out.append("{\"lineas\":[");
+    bool first = true;
+    for (const RealLine &line : paper.lines) {
+        out.append(first ? "{\"codigo\":" : ",{\"codigo\":");
+        first = false;
+        writeJsonString(out, line.code);
+        out.append(",\"importe\":");
+        writeJsonString(out, printedAmount(line.amount, sep));
+        out.push('}');
+    }
+    out.push(']');
+    const std::optional<Money> *const totals[3] = {&paper.thaberes, &paper.tdescuentos, &paper.liquido};
+    constexpr std::string_view kNames[3] = {",\"thaberes\":", ",\"tdescuentos\":", ",\"liquido\":"};
+    for (int t = 0; t < 3; ++t) {
+        if (!*totals[t])
+            continue;
+        out.append(kNames[t]);
+        writeJsonString(out, printedAmount(**totals[t], sep));
+    }
+    out.push('}');
+}
+
+} // namespace
+
+std::string writeRequest(const PayInput &input, const SelectedCargo &cargo, const RealReceipt *paper,
+                         const QLocale &locale)
+{
+    const std::string sep = locale.decimalPoint().toStdString();
+    OutBuffer out;
+    out.push('{');
+    bool first = true;
+    for (const TopKey &key : kTopKeys) {
+        if (key.own == TopKey::Recibo && !paper)
+            continue;
+        if (!first)
+            out.push(',');
+        first = false;
+        writeJsonString(out, key.name);
+        out.push(':');
+        switch (key.own) {
+        case TopKey::Locale:
+            writeJsonString(out, locale.name().toStdString());
+            break;
+        case TopKey::Recibo:
+            writeRecibo(out, *paper, sep);
+            break;
+        case TopKey::Cargo:
+            out.push('{');
+            for (std::size_t c = 0; c < kCargoCount; ++c) {
+                if (c > 0)
+                    out.push(',');
+                writeJsonString(out, kCargoKeys[c]->key);
+                out.push(':');
+                writeField(out, *kCargoKeys[c], input, cargo);
+            }
+            out.push('}');
+            break;
+        case TopKey::Form:
+            writeField(out, *key.field, input, cargo);
+            break;
+        }
+    }
+    out.push('}');
+    return std::string(out.view());
+}
+
 bool parseRequest(const QByteArray &json, const QLocale &systemLocale, Request &out, QString &error)
 {
     // One parser per system locale for the life of the program, so that the

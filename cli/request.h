@@ -50,6 +50,13 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// The request that reads back as input, cargo and paper (when given), with
+// "locale" naming locale, whose decimal separator the paper's amounts use:
+// what the desktop saves as a cotejo file. One object, keys in order, no
+// line break.
+std::string writeRequest(const PayInput &input, const SelectedCargo &cargo, const RealReceipt *paper,
+                         const QLocale &locale);
+
 // One request from any buffer (copied with its padding); for tests and tools.
 bool parseRequest(const QByteArray &json, const QLocale &systemLocale, Request &out, QString &error);
 

@@ -21,10 +21,19 @@ constexpr std::array<const FieldInfo *, kFieldCount> byRunName()
 
 constexpr std::array<const FieldInfo *, kFieldCount> kByRunName = byRunName();
 
+// Counted apart from kByRunName: a sanitizer build cannot compare those
+// pointers with null at compile time.
 constexpr bool everyRunNameDescribed()
 {
-    for (const FieldInfo *f : kByRunName)
-        if (!f)
+    std::array<bool, kFieldCount> described{};
+    for (const FieldInfo &f : kInputFields)
+        if (f.run)
+            described[static_cast<std::size_t>(*f.run)] = true;
+    for (const FieldInfo &f : kCargoFields)
+        if (f.run)
+            described[static_cast<std::size_t>(*f.run)] = true;
+    for (bool d : described)
+        if (!d)
             return false;
     return true;
 }

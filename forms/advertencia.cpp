@@ -183,4 +183,19 @@ void advertencia::Command2_Click()
     flow_.positionAbandoned();
 }
 
+void advertencia::restoreSelection(const pagarel::SelectedCargo &cargo)
+{
+    ui.codcargo->setText(QString::fromStdString(cargo.codeText)); // runs codcargo_Change
+    // Then what was typed over the position's values.
+    codigocargoRow_ = cargo.codeRow;
+    pointsRow_ = cargo.row;
+    ui.cargox->setEditText(QString::fromStdString(cargo.nameText));
+    ui.punbas->setText(QString::fromStdString(cargo.basicText));
+    ui.compbas->setText(QString::fromStdString(cargo.complementText));
+    ui.proljor->setText(QString::fromStdString(cargo.extendedDayText));
+    ui.jorcom->setText(QString::fromStdString(cargo.fullDayText));
+    ui.tardif->setText(QString::fromStdString(cargo.tardifText));
+    Command1_Click();
+}
+
 } // namespace pagarel::forms

@@ -23,6 +23,9 @@ public:
     // The form as it stands now, "Listo" pressed or not: what the pay run reads.
     pagarel::SelectedCargo selectedCargo() const;
 
+    // Puts a saved selection back, as if typed, and confirms it as "Listo" does.
+    void restoreSelection(const pagarel::SelectedCargo &cargo);
+
     void showInFront();
     // Puts the keyboard focus in the code field (used when a point value is refused).
     void focusCodeField();

@@ -6,6 +6,11 @@
 
 #include <QString>
 
+namespace pagarel
+{
+struct Receipt;
+}
+
 namespace pagarel::forms
 {
 
@@ -35,6 +40,10 @@ public:
     virtual void focusPositionCode() = 0;
     // "Calcular".
     virtual void calculate() = 0;
+    // The receipt form shows a new receipt: an open comparison follows it.
+    virtual void receiptShown(const pagarel::Receipt &receipt) = 0;
+    // "Cotejar con el recibo real…" on the receipt.
+    virtual void openCotejo() = 0;
     // "Volver" on the receipt, once the receipt form has hidden itself.
     virtual void back() = 0;
     // "Salir": closes every form and ends the program.

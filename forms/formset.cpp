@@ -1,6 +1,7 @@
 #include "formset.h"
 
 #include "advertencia.h"
+#include "cotejo.h"
 #include "error.h"
 #include "formutil.h"
 #include "haberes.h"
@@ -20,6 +21,7 @@ FormSet::~FormSet()
 {
     // Closing a form must not reach back into a form already gone.
     ending_ = true;
+    delete cotejo_;
     delete error_;
     delete haberes_;
     delete advertencia_;

@@ -1,6 +1,6 @@
 #pragma once
 
-// The four forms of the program and the one place where they meet. Each form
+// The forms of the program and the one place where they meet. Each form
 // exists once for the whole run: it is created, hidden, the first time
 // anything touches it, and afterwards only shown and hidden, so its controls
 // keep their values between showings. The forms tell this owner what
@@ -10,10 +10,13 @@
 
 #include <memory>
 
+class QString;
+
 namespace pagarel
 {
 class PayCalculator;
-}
+struct Receipt;
+} // namespace pagarel
 
 namespace pagarel::forms
 {
@@ -22,6 +25,8 @@ class ingreso;
 class advertencia;
 class Haberes;
 class error;
+class Cotejo;
+struct CotejoCase;
 
 class FormSet final : public Flow
 {
@@ -35,11 +40,22 @@ public:
     advertencia &advertenciaForm();
     Haberes &haberesForm();
     error &errorForm();
+    Cotejo &cotejoForm();
 
     // Whether a form has been created yet (nothing is created by asking).
     bool hasAdvertencia() const { return advertencia_ != nullptr; }
     bool hasHaberes() const { return haberes_ != nullptr; }
     bool hasError() const { return error_ != nullptr; }
+    bool hasCotejo() const { return cotejo_ != nullptr; }
+
+    // "Cotejar con el recibo real…": the comparison with the paper, for the receipt shown.
+    void openCotejo() override;
+    // The receipt form shows a new receipt: an open comparison follows it.
+    void receiptShown(const pagarel::Receipt &receipt) override;
+    // "Guardar cotejo…" and "Abrir cotejo…" once the file is chosen: empty when
+    // done, otherwise the Spanish reason, and then nothing has changed.
+    QString saveCotejo(const QString &path);
+    QString openCotejoFile(const QString &path);
 
     // "Salir": closes every form and ends the program.
     void endProgram() { exit(); }
@@ -63,6 +79,8 @@ private:
     Haberes *haberes_ = nullptr;
     error *error_ = nullptr;
     std::unique_ptr<const pagarel::PayCalculator> calculator_;
+    Cotejo *cotejo_ = nullptr;
+    std::shared_ptr<CotejoCase> cotejoCase_; // the run behind the receipt shown
     bool ending_ = false;
 };
 

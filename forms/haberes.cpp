@@ -213,6 +213,7 @@ void Haberes::setPositionBoxes(const QString &numcargo, const QString &punbasico
 void Haberes::ShowReceipt(const pagarel::Receipt &receipt)
 {
     shown_ = receipt;
+    flow_.receiptShown(receipt);
     // Reset. Captions stay: a hidden cell shows nothing.
     for (QLabel *cell : Label1_)
         cell->hide();

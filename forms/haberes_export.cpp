@@ -66,6 +66,13 @@ void Haberes::setUpExport()
     // Kept: the menu enables it only while a receipt is shown.
     textAction_ =
         makeAction("accionCopiarTexto", QStringLiteral("Copiar como texto"), QKeySequence::Copy, &Haberes::copyAsText);
+    auto *cotejar = new QAction(QStringLiteral("Cotejar con el recibo real…"), this);
+    cotejar->setObjectName(QStringLiteral("accionCotejar"));
+    cotejar->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    cotejar->setShortcutContext(Qt::WindowShortcut);
+    addAction(cotejar);
+    menu_->addAction(cotejar);
+    connect(cotejar, &QAction::triggered, this, [this] { flow_.openCotejo(); });
 
     // Every control but the comment box leaves its right-click and menu key to
     // the form. The read-only boxes would also keep Ctrl+C for their own,

@@ -396,4 +396,54 @@ void ingreso::showRefusal(const pagarel::Refusal &refusal)
     bringToFront(refusal_);
 }
 
+void ingreso::restoreInput(const pagarel::PayInput &in)
+{
+    for (QAbstractButton *b : ui.categoria->buttons())
+        switchOff(ui.categoria, b);
+    setPositionDisplayVisible(false);
+    switch (in.category) {
+    case Category::Cargo:
+        ui.cargo->setChecked(true);
+        for (QWidget *w : std::initializer_list<QWidget *>{ui.numerohorasmed, ui.Label3, ui.Label4, ui.numerohorassup})
+            w->hide();
+        setExtraHourFieldsVisible(false);
+        break;
+    case Category::HsMedio:
+        ui.horasmedio->setChecked(true);
+        horasmedio_Click();
+        break;
+    case Category::HsSuperior:
+        ui.horassup->setChecked(true);
+        horassup_Click();
+        break;
+    case Category::None:
+        for (QWidget *w : std::initializer_list<QWidget *>{ui.numerohorasmed, ui.numerohorassup, ui.Label3, ui.Label4})
+            w->hide();
+        break;
+    }
+    if (QAbstractButton *option = ui.antiguedad->button(in.seniorityBracket)) {
+        option->setChecked(true);
+        Option_Click(in.seniorityBracket);
+    } else {
+        for (QAbstractButton *b : ui.antiguedad->buttons())
+            switchOff(ui.antiguedad, b);
+        seniorityPercent_ = 0;
+        ui.porcantig->setText(QStringLiteral("0 %"));
+    }
+    zonaIndex_ = in.zona;
+    ui.zona->setCurrentIndex(in.zona);
+    if (in.zona < 0)
+        ui.zona->setEditText(QStringLiteral("Ubicación Escuela (Zona)"));
+
+    // The boxes run their handlers, which show or hide their fields; then the texts.
+    using pagarel::FieldKind;
+    for (const pagarel::FieldInfo &f : pagarel::kInputFields)
+        if (f.kind == FieldKind::Flag)
+            findChild<QAbstractButton *>(controlName(f))->setChecked(in.*f.flag);
+    ui.inasist->setChecked(in.dinasist != kZero.toStdString() && !in.dinasist.empty());
+    for (const pagarel::FieldInfo &f : pagarel::kInputFields)
+        if (f.kind == FieldKind::Number || f.kind == FieldKind::Name || f.kind == FieldKind::Text)
+            findChild<QLineEdit *>(controlName(f))->setText(QString::fromStdString(in.*f.text));
+}
+
 } // namespace pagarel::forms

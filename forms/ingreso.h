@@ -42,6 +42,9 @@ public:
     pagarel::PayInput payInput() const;
     // A run refused a field: the field takes the keyboard, and a notice says why.
     void showRefusal(const pagarel::Refusal &refusal);
+    // Puts a saved run's data back on the form, as if typed and clicked; the
+    // selection form is not shown ("Cargo" stays on for the position to come).
+    void restoreInput(const pagarel::PayInput &input);
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -57,7 +57,7 @@ namespace
 {
 
 const QStringList kMenuTexts = {QStringLiteral("Imprimir"), QStringLiteral("Guardar como PDF…"),
-                                QStringLiteral("Copiar como texto")};
+                                QStringLiteral("Copiar como texto"), QStringLiteral("Cotejar con el recibo real…")};
 
 QByteArray contents(const QString &path)
 {
@@ -214,7 +214,7 @@ private slots:
         forms_.reset();
     }
 
-    void theMenuOffersThreeActions()
+    void theMenuOffersFourActions()
     {
         QCOMPARE(action("accionImprimir")->text(), kMenuTexts[0]);
         QCOMPARE(action("accionGuardarPdf")->text(), kMenuTexts[1]);
@@ -222,6 +222,8 @@ private slots:
         QCOMPARE(action("accionImprimir")->shortcut(), QKeySequence(QStringLiteral("Ctrl+P")));
         QCOMPARE(action("accionGuardarPdf")->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
         QCOMPARE(action("accionCopiarTexto")->shortcut(), QKeySequence(QStringLiteral("Ctrl+C")));
+        QCOMPARE(action("accionCotejar")->text(), kMenuTexts[3]);
+        QCOMPARE(action("accionCotejar")->shortcut(), QKeySequence(QStringLiteral("Ctrl+R")));
         // Nothing new on the form itself: the menu is the only way in besides the keys.
         QCOMPARE(form_->findChildren<QPushButton *>().size(), 3);
     }
@@ -353,8 +355,8 @@ private slots:
         QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(menu);
         QVERIFY(iface);
         QCOMPARE(iface->role(), QAccessible::PopupMenu);
-        QCOMPARE(iface->childCount(), 3);
-        for (int i = 0; i < 3; ++i) {
+        QCOMPARE(iface->childCount(), kMenuTexts.size());
+        for (int i = 0; i < kMenuTexts.size(); ++i) {
             QCOMPARE(iface->child(i)->role(), QAccessible::MenuItem);
             QCOMPARE(iface->child(i)->text(QAccessible::Name), kMenuTexts[i]);
         }

@@ -128,8 +128,9 @@ private slots:
         QStringList texts;
         for (QAction *a : menu->actions())
             texts << a->text();
-        QCOMPARE(texts, (QStringList{QStringLiteral("Imprimir"), QStringLiteral("Guardar como PDF…"),
-                                     QStringLiteral("Copiar como texto")}));
+        QCOMPARE(texts,
+                 (QStringList{QStringLiteral("Imprimir"), QStringLiteral("Guardar como PDF…"),
+                              QStringLiteral("Copiar como texto"), QStringLiteral("Cotejar con el recibo real…")}));
         // Its top-left corner at the pointer, on top of the receipt.
         const QPoint pointer = QCursor::pos();
         QVERIFY2((menu->geometry().topLeft() - pointer).manhattanLength() <= 4,

@@ -407,11 +407,17 @@ void FormsLookTest::contextMenus()
     QVERIFY(menu);
     const auto closeMenu = qScopeGuard([menu] { menu->close(); });
 
-    const QStringList spanish = {
-        QStringLiteral("Deshacer"),         QStringLiteral("Rehacer"),  QStringLiteral("Cortar"),
-        QStringLiteral("Copiar"),           QStringLiteral("Pegar"),    QStringLiteral("Borrar"),
-        QStringLiteral("Seleccionar todo"), QStringLiteral("Imprimir"), QStringLiteral("Guardar como PDF…"),
-        QStringLiteral("Copiar como texto")};
+    const QStringList spanish = {QStringLiteral("Deshacer"),
+                                 QStringLiteral("Rehacer"),
+                                 QStringLiteral("Cortar"),
+                                 QStringLiteral("Copiar"),
+                                 QStringLiteral("Pegar"),
+                                 QStringLiteral("Borrar"),
+                                 QStringLiteral("Seleccionar todo"),
+                                 QStringLiteral("Imprimir"),
+                                 QStringLiteral("Guardar como PDF…"),
+                                 QStringLiteral("Copiar como texto"),
+                                 QStringLiteral("Cotejar con el recibo real…")};
     QStringList shown;
     for (QAction *action : menu->actions()) {
         if (action->isSeparator())

@@ -1,0 +1,633 @@
+#include "cotejo.h"
+
+#include "explain.h"
+#include "formutil.h"
+#include "look.h"
+#include "recibo.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+namespace pagarel::forms
+{
+
+namespace
+{
+
+using namespace look;
+
+constexpr Look kForm{rgb(0x008080), kInherited, sansSerif(8.25)};
+constexpr Look kSheet{rgb(0xC0FFC0), rgb(0x000000), sansSerif(9.75)};
+constexpr Look kSummary{rgb(0xFFFFFF), rgb(0x000000), sansSerif(9.75, kBold)};
+constexpr Look kHeading{kInherited, kInherited, sansSerif(9.75, kBold)};
+constexpr Look kWhiteBox{rgb(0xFFFFFF), rgb(0x000000), sansSerif(9.75), Shape::Sunken};
+constexpr Look kButton{rgb(0xC0C0C0), rgb(0x000000), sansSerif(8.25), Shape::Outset};
+
+constexpr ControlLook kLook[] = {
+    {"resumen", kSummary},     {"hojaCotejo", kSheet},     {"codigoNuevo", kWhiteBox}, {"importeNuevo", kWhiteBox},
+    {"agregarLinea", kButton}, {"guardarCotejo", kButton}, {"abrirCotejo", kButton},   {"problemaCotejo", kSummary},
+};
+
+// The grid's columns.
+enum Col { kCode, kConcept, kCalculated, kReal, kAbsent, kDifference, kState, kCause, kCols };
+
+constexpr const char *kHeadings[kCols] = {"Código",  "Concepto",   "Pagarel", "Recibo real",
+                                          "Ausente", "Diferencia", "Estado",  "Causa"};
+
+constexpr const char *kTotalNames[3] = {"Total Haberes", "Total descuentos", "Liquido a pagar"};
+constexpr const char *kTotalKeys[3] = {"thaberes", "tdescuentos", "liquido"};
+
+QString amountText(const std::optional<Money> &m)
+{
+    if (!m)
+        return QStringLiteral("—");
+    return QStringLiteral("$ ") + toQString(m->text(QLocale::system().decimalPoint().toStdString()));
+}
+
+// The state as a symbol and a word, so that it never rests on colour.
+QString stateText(LineState state)
+{
+    switch (state) {
+    case LineState::Coincide:
+        return QStringLiteral("✓ coincide");
+    case LineState::Difiere:
+        return QStringLiteral("✗ difiere");
+    case LineState::Falta:
+        return QStringLiteral("− falta en el recibo real");
+    case LineState::NoCalculado:
+        return QStringLiteral("? no calculado");
+    }
+    return {};
+}
+
+QLabel *cell(QWidget *parent, const QString &text, const QString &name)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setTextInteractionFlags(Qt::NoTextInteraction);
+    return label;
+}
+
+// "010", "010 y 188", "010, 029 y 188".
+QString codeList(const QStringList &codes)
+{
+    if (codes.size() < 2)
+        return codes.join(QString());
+    return codes.mid(0, codes.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" y ") + codes.back();
+}
+
+} // namespace
+
+struct Cotejo::Line {
+    QString code;
+    int row = -1; // the receipt's row, or -1 for a line only the paper has
+    QLabel *codeLabel = nullptr;
+    QLabel *conceptCell = nullptr;
+    QLabel *calculated = nullptr;
+    QLineEdit *real = nullptr;
+    QCheckBox *absent = nullptr;
+    QLabel *difference = nullptr;
+    QLabel *state = nullptr;
+    QLabel *cause = nullptr;
+};
+
+Cotejo::Cotejo(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("Cotejo"));
+    setWindowTitle(QStringLiteral("Cotejo con el recibo real"));
+    look::dress(this, kForm);
+    setAttribute(Qt::WA_QuitOnClose, false);
+
+    auto *outer = new QVBoxLayout(this);
+    summary_ = cell(this, QStringLiteral("Escriba los importes del recibo real."), QStringLiteral("resumen"));
+    summary_->setAutoFillBackground(true);
+    summary_->setMargin(4);
+    summary_->setWordWrap(true);
+    summary_->setAccessibleName(QStringLiteral("Resumen del cotejo"));
+    outer->addWidget(summary_);
+
+    problem_ = cell(this, QString(), QStringLiteral("problemaCotejo"));
+    problem_->setAutoFillBackground(true);
+    problem_->setWordWrap(true);
+    problem_->setMargin(4);
+    problem_->setAccessibleName(QStringLiteral("Aviso"));
+    problem_->hide();
+    outer->addWidget(problem_);
+
+    scroll_ = new QScrollArea(this);
+    scroll_->setObjectName(QStringLiteral("desplazaCotejo"));
+    scroll_->setWidgetResizable(true);
+    sheet_ = new QWidget;
+    sheet_->setObjectName(QStringLiteral("hojaCotejo"));
+    sheet_->setAutoFillBackground(true);
+    grid_ = new QGridLayout(sheet_);
+    grid_->setHorizontalSpacing(10);
+    scroll_->setWidget(sheet_);
+    outer->addWidget(scroll_, 1);
+
+    auto *addRow = new QHBoxLayout;
+    auto *addCaption = new QLabel(QStringLiteral("Línea que sólo tiene el recibo real:"), this);
+    newCode_ = new QLineEdit(this);
+    newCode_->setObjectName(QStringLiteral("codigoNuevo"));
+    newCode_->setPlaceholderText(QStringLiteral("Código"));
+    newCode_->setMaxLength(4);
+    newCode_->setAccessibleName(QStringLiteral("Código de la línea nueva"));
+    newAmount_ = new QLineEdit(this);
+    newAmount_->setObjectName(QStringLiteral("importeNuevo"));
+    newAmount_->setPlaceholderText(QStringLiteral("Importe"));
+    newAmount_->setAccessibleName(QStringLiteral("Importe de la línea nueva"));
+    addButton_ = new QPushButton(QStringLiteral("&Agregar línea"), this);
+    addButton_->setObjectName(QStringLiteral("agregarLinea"));
+    addButton_->setAccessibleDescription(QStringLiteral("Agrega al cotejo una línea del recibo real"));
+    addCaption->setBuddy(newCode_);
+    addRow->addWidget(addCaption);
+    addRow->addWidget(newCode_);
+    addRow->addWidget(newAmount_);
+    addRow->addWidget(addButton_);
+    addRow->addStretch(1);
+    auto *save = new QPushButton(QStringLiteral("&Guardar cotejo…"), this);
+    save->setObjectName(QStringLiteral("guardarCotejo"));
+    auto *open = new QPushButton(QStringLiteral("A&brir cotejo…"), this);
+    open->setObjectName(QStringLiteral("abrirCotejo"));
+    addRow->addWidget(save);
+    addRow->addWidget(open);
+    outer->addLayout(addRow);
+
+    look::apply(this, kLook);
+
+    connect(addButton_, &QPushButton::clicked, this, &Cotejo::addPaperLine);
+    connect(newAmount_, &QLineEdit::returnPressed, this, &Cotejo::addPaperLine);
+    connect(newCode_, &QLineEdit::returnPressed, newAmount_, qOverload<>(&QWidget::setFocus));
+    connect(save, &QPushButton::clicked, this, [this] {
+        if (hooks_.save)
+            hooks_.save();
+    });
+    connect(open, &QPushButton::clicked, this, [this] {
+        if (hooks_.open)
+            hooks_.open();
+    });
+    auto *saveKey = new QShortcut(QKeySequence::Save, this);
+    connect(saveKey, &QShortcut::activated, save, &QPushButton::click);
+    auto *openKey = new QShortcut(QKeySequence::Open, this);
+    connect(openKey, &QShortcut::activated, open, &QPushButton::click);
+
+    for (int t = 0; t < 3; ++t) {
+        TotalLine &total = totals_[t];
+        const QString key = QLatin1String(kTotalKeys[t]);
+        total.caption = cell(sheet_, QLatin1String(kTotalNames[t]), QStringLiteral("nombre_") + key);
+        total.calculated = cell(sheet_, QString(), QStringLiteral("calculado_") + key);
+        total.real = new QLineEdit(sheet_);
+        total.real->setObjectName(QStringLiteral("real_") + key);
+        total.real->setAccessibleName(QStringLiteral("Importe real de ") + QLatin1String(kTotalNames[t]));
+        dress(total.real, kWhiteBox);
+        total.difference = cell(sheet_, QString(), QStringLiteral("diferencia_") + key);
+        total.state = cell(sheet_, QString(), QStringLiteral("estado_") + key);
+        total.cause = cell(sheet_, QString(), QStringLiteral("causa_") + key);
+        total.cause->setWordWrap(true);
+        dress(total.caption, kHeading);
+        connect(total.real, &QLineEdit::editingFinished, this, &Cotejo::changed);
+        connect(total.real, &QLineEdit::returnPressed, this, [this, edit = total.real] { focusBelow(edit); });
+    }
+    for (int c = 0; c < kCols; ++c) {
+        QLabel *heading = cell(sheet_, QString::fromUtf8(kHeadings[c]), QStringLiteral("titulo_%1").arg(c));
+        dress(heading, kHeading);
+        grid_->addWidget(heading, 0, c);
+    }
+    grid_->setColumnStretch(kCause, 1);
+    resize(1000, 620);
+}
+
+Cotejo::~Cotejo()
+{
+    // Losing the focus on the way out must not ask for a comparison.
+    hooks_ = {};
+}
+
+void Cotejo::deleteLine(Line &line)
+{
+    for (QWidget *w : std::initializer_list<QWidget *>{line.codeLabel, line.conceptCell, line.calculated, line.real,
+                                                       line.absent, line.difference, line.state, line.cause}) {
+        // A focused box that goes reports an edit: not one the user made.
+        w->blockSignals(true);
+        delete w;
+    }
+}
+
+void Cotejo::clearLines()
+{
+    for (const auto &line : lines_)
+        deleteLine(*line);
+    lines_.clear();
+}
+
+Cotejo::Line &Cotejo::addLine(const QString &code, const QString &conceptName, bool added)
+{
+    auto line = std::make_unique<Line>();
+    const int i = static_cast<int>(lines_.size());
+    const QString suffix = QString::number(i);
+    line->code = code;
+    line->codeLabel = cell(sheet_, code, QStringLiteral("codigo_") + suffix);
+    line->conceptCell = cell(sheet_, conceptName, QStringLiteral("concepto_") + suffix);
+    line->calculated = cell(sheet_, QString(), QStringLiteral("calculado_") + suffix);
+    line->calculated->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    line->real = new QLineEdit(sheet_);
+    line->real->setObjectName(QStringLiteral("real_") + suffix);
+    dress(line->real, kWhiteBox);
+    line->real->setAccessibleName(QStringLiteral("Importe real de ") + code +
+                                  (conceptName.isEmpty() ? QString() : QStringLiteral(" ") + conceptName));
+    line->absent = new QCheckBox(sheet_);
+    line->absent->setObjectName(QStringLiteral("ausente_") + suffix);
+    line->absent->setAccessibleName(QStringLiteral("%1 no está en el recibo real").arg(code));
+    line->absent->setVisible(!added);
+    line->difference = cell(sheet_, QString(), QStringLiteral("diferencia_") + suffix);
+    line->difference->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    line->state = cell(sheet_, QString(), QStringLiteral("estado_") + suffix);
+    line->cause = cell(sheet_, QString(), QStringLiteral("causa_") + suffix);
+    line->cause->setWordWrap(true);
+
+    connect(line->real, &QLineEdit::editingFinished, this, &Cotejo::changed);
+    connect(line->real, &QLineEdit::returnPressed, this, [this, edit = line->real] { focusBelow(edit); });
+    connect(line->absent, &QCheckBox::toggled, this, [this, edit = line->real](bool on) {
+        edit->setEnabled(!on);
+        changed();
+    });
+    lines_.push_back(std::move(line));
+    return *lines_.back();
+}
+
+void Cotejo::layOutLines()
+{
+    int r = 1;
+    for (const auto &line : lines_) {
+        QWidget *const row[kCols] = {line->codeLabel, line->conceptCell, line->calculated, line->real,
+                                     line->absent,    line->difference,  line->state,      line->cause};
+        for (int c = 0; c < kCols; ++c) {
+            grid_->addWidget(row[c], r, c);
+            row[c]->show();
+        }
+        line->absent->setVisible(line->row >= 0);
+        ++r;
+    }
+    for (TotalLine &total : totals_) {
+        QWidget *const row[kCols] = {total.caption, nullptr,          total.calculated, total.real,
+                                     nullptr,       total.difference, total.state,      total.cause};
+        for (int c = 0; c < kCols; ++c)
+            if (row[c])
+                grid_->addWidget(row[c], r, c);
+        ++r;
+    }
+    grid_->setRowStretch(r, 1);
+    // Reading and typing order: down the column of amounts, then the totals.
+    QWidget *previous = nullptr;
+    for (QLineEdit *edit : amountEdits()) {
+        if (previous)
+            setTabOrder(previous, edit);
+        previous = edit;
+    }
+}
+
+std::vector<QLineEdit *> Cotejo::amountEdits() const
+{
+    std::vector<QLineEdit *> edits;
+    for (const auto &line : lines_)
+        edits.push_back(line->real);
+    for (const TotalLine &total : totals_)
+        edits.push_back(total.real);
+    return edits;
+}
+
+void Cotejo::focusBelow(QLineEdit *edit)
+{
+    const std::vector<QLineEdit *> edits = amountEdits();
+    auto it = std::find(edits.begin(), edits.end(), edit);
+    if (it == edits.end())
+        return;
+    for (++it; it != edits.end(); ++it) {
+        if ((*it)->isEnabled()) {
+            (*it)->setFocus(Qt::TabFocusReason);
+            (*it)->selectAll();
+            scroll_->ensureWidgetVisible(*it);
+            return;
+        }
+    }
+    newCode_->setFocus(Qt::TabFocusReason);
+}
+
+void Cotejo::setReceipt(const pagarel::Receipt &receipt)
+{
+    // The amounts typed so far, by code and by the order of a repeated code.
+    struct Kept {
+        QString code;
+        QString text;
+        bool absent;
+        bool added;
+    };
+    std::vector<Kept> kept;
+    for (const auto &line : lines_)
+        kept.push_back({line->code, line->real->text(), line->absent->isChecked(), line->row < 0});
+    QString keptTotals[3];
+    for (int t = 0; t < 3; ++t)
+        keptTotals[t] = totals_[t].real->text();
+
+    QWidget *focused = QApplication::focusWidget();
+    const bool hadFocus = focused && isAncestorOf(focused);
+    clearLines();
+    receipt_ = receipt;
+    for (int r = 0; r < receipt.rowIndex; ++r) {
+        const ReceiptRow &row = receipt.rows[static_cast<std::size_t>(r)];
+        Line &line = addLine(toQString(row.code), toQString(row.conceptText), false);
+        line.row = r;
+        line.calculated->setText(toQString(row.amountText.view()));
+        const QString explanation = toQString(explainRow(receipt, r));
+        line.calculated->setToolTip(explanation);
+        line.conceptCell->setToolTip(explanation);
+        line.real->setToolTip(explanation);
+        auto it =
+            std::find_if(kept.begin(), kept.end(), [&](const Kept &k) { return !k.added && k.code == line.code; });
+        if (it != kept.end()) {
+            line.real->setText(it->text);
+            line.absent->setChecked(it->absent);
+            kept.erase(it);
+        }
+    }
+    for (const Kept &k : kept) {
+        if (!k.added)
+            continue;
+        Line &line = addLine(k.code, QString(), true);
+        line.real->setText(k.text);
+    }
+    for (int t = 0; t < 3; ++t) {
+        totals_[t].real->setText(keptTotals[t]);
+        totals_[t].calculated->setToolTip(toQString(explainTotal(receipt, static_cast<Total>(t))));
+    }
+    layOutLines();
+    if (hadFocus && !lines_.empty())
+        lines_.front()->real->setFocus();
+    if (hooks_.paperChanged)
+        hooks_.paperChanged();
+}
+
+void Cotejo::setPaper(const pagarel::RealReceipt &paper)
+{
+    // In the locale's form, with two decimals, as the paper prints them.
+    const auto typed = [](Money m) {
+        const QLocale locale = QLocale::system();
+        const qint64 raw = m.raw();
+        const qint64 centavos = (raw < 0 ? -raw : raw) / 100;
+        return (raw < 0 ? QStringLiteral("-") : QString()) + locale.toString(centavos / 100) + locale.decimalPoint() +
+               QStringLiteral("%1").arg(centavos % 100, 2, 10, QLatin1Char('0'));
+    };
+    std::vector<bool> used(paper.lines.size(), false);
+    std::vector<std::unique_ptr<Line>> keep;
+    // The added lines of before go; the paper brings its own.
+    for (auto &line : lines_) {
+        if (line->row >= 0) {
+            keep.push_back(std::move(line));
+        } else {
+            deleteLine(*line);
+        }
+    }
+    lines_ = std::move(keep);
+    for (auto &line : lines_) {
+        const QSignalBlocker block(line->absent);
+        std::size_t i = 0;
+        while (i < paper.lines.size() && (used[i] || toQString(paper.lines[i].code) != line->code))
+            ++i;
+        if (i < paper.lines.size()) {
+            used[i] = true;
+            line->real->setText(typed(paper.lines[i].amount));
+            line->absent->setChecked(false);
+            line->real->setEnabled(true);
+        } else {
+            line->real->clear();
+            line->absent->setChecked(true);
+            line->real->setEnabled(false);
+        }
+    }
+    for (std::size_t i = 0; i < paper.lines.size(); ++i) {
+        if (used[i])
+            continue;
+        Line &line = addLine(toQString(paper.lines[i].code), QString(), true);
+        line.real->setText(typed(paper.lines[i].amount));
+    }
+    const std::optional<Money> *const totals[3] = {&paper.thaberes, &paper.tdescuentos, &paper.liquido};
+    for (int t = 0; t < 3; ++t)
+        totals_[t].real->setText(*totals[t] ? typed(**totals[t]) : QString());
+    layOutLines();
+    if (hooks_.paperChanged)
+        hooks_.paperChanged();
+}
+
+void Cotejo::addPaperLine()
+{
+    const QString code = newCode_->text().trimmed();
+    const bool digits = !code.isEmpty() && code.size() <= 4 &&
+                        std::all_of(code.begin(), code.end(), [](QChar c) { return c.isDigit(); });
+    if (!digits) {
+        showProblem(QStringLiteral("El código de la línea nueva debe tener de 1 a 4 cifras, como \"010\"."));
+        newCode_->setFocus();
+        return;
+    }
+    Money amount;
+    QString why;
+    if (readTyped(newAmount_, amount, why) != Typed::Amount) {
+        showProblem(why.isEmpty() ? QStringLiteral("Escriba el importe de la línea nueva.") : why);
+        newAmount_->setFocus();
+        return;
+    }
+    problem_->hide();
+    // As the paper prints it: at least three digits.
+    const QString printed = code.rightJustified(3, QLatin1Char('0'));
+    Line &line = addLine(printed, QString(), true);
+    line.real->setText(newAmount_->text());
+    newCode_->clear();
+    newAmount_->clear();
+    layOutLines();
+    newCode_->setFocus();
+    changed();
+}
+
+Cotejo::Typed Cotejo::readTyped(const QLineEdit *edit, Money &amount, QString &why) const
+{
+    const QString text = edit->text().trimmed();
+    if (text.isEmpty())
+        return Typed::Empty;
+    const QLocale locale = QLocale::system();
+    std::string reason;
+    const auto m = pagarel::cli::readPrintedAmount(text.toStdString(), locale.decimalPoint().toStdString(),
+                                                   locale.groupSeparator().toStdString(), reason);
+    if (!m) {
+        why = toQString(reason);
+        if (!why.isEmpty())
+            why[0] = why[0].toUpper();
+        return Typed::Unreadable;
+    }
+    amount = *m;
+    return Typed::Amount;
+}
+
+pagarel::RealReceipt Cotejo::paper() const
+{
+    pagarel::RealReceipt paper;
+    paperLines_.clear();
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        const Line &line = *lines_[i];
+        if (line.absent->isChecked() && line.row >= 0)
+            continue;
+        Money amount;
+        QString why;
+        if (readTyped(line.real, amount, why) != Typed::Amount)
+            continue;
+        paper.lines.push_back({line.code.toStdString(), amount});
+        paperLines_.push_back(static_cast<int>(i));
+    }
+    std::optional<Money> *const totals[3] = {&paper.thaberes, &paper.tdescuentos, &paper.liquido};
+    for (int t = 0; t < 3; ++t) {
+        Money amount;
+        QString why;
+        if (readTyped(totals_[t].real, amount, why) == Typed::Amount)
+            *totals[t] = amount;
+    }
+    return paper;
+}
+
+void Cotejo::changed()
+{
+    if (hooks_.paperChanged)
+        hooks_.paperChanged();
+}
+
+void Cotejo::showLineState(Line &line, const QString &symbolText, const QString &description)
+{
+    line.state->setText(symbolText);
+    line.state->setAccessibleName(QStringLiteral("Estado de ") + line.code);
+    line.state->setAccessibleDescription(symbolText);
+    line.cause->setText(description);
+    line.real->setAccessibleDescription(symbolText +
+                                        (description.isEmpty() ? QString() : QStringLiteral(": ") + description));
+}
+
+void Cotejo::showComparison(const pagarel::Comparison &comparison)
+{
+    // paper() was read for this comparison: paperLines_ maps its lines back.
+    std::vector<const ComparedLine *> byLine(lines_.size(), nullptr);
+    for (const ComparedLine &c : comparison.lines) {
+        int at = -1;
+        if (c.paper >= 0 && static_cast<std::size_t>(c.paper) < paperLines_.size())
+            at = paperLines_[static_cast<std::size_t>(c.paper)];
+        else if (c.row >= 0)
+            for (std::size_t i = 0; i < lines_.size(); ++i)
+                if (lines_[i]->row == c.row)
+                    at = static_cast<int>(i);
+        if (at >= 0)
+            byLine[static_cast<std::size_t>(at)] = &c;
+    }
+
+    int agree = 0;
+    int pending = 0;
+    QStringList differ;
+    QStringList missing;
+    QStringList notComputed;
+    QStringList unreadable;
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        Line &line = *lines_[i];
+        Money amount;
+        QString why;
+        const Typed typed = readTyped(line.real, amount, why);
+        const bool absent = line.absent->isChecked() && line.row >= 0;
+        const ComparedLine *c = byLine[i];
+        if (!absent && typed == Typed::Unreadable) {
+            line.difference->clear();
+            showLineState(line, QStringLiteral("⚠ importe no válido"), why);
+            unreadable << line.code;
+            continue;
+        }
+        if (!absent && typed == Typed::Empty) {
+            line.difference->clear();
+            showLineState(line, QStringLiteral("… sin importe"), QString());
+            ++pending;
+            continue;
+        }
+        if (!c)
+            continue;
+        if (line.row < 0)
+            line.conceptCell->setText(toQString(c->conceptText));
+        if (c->calculated && line.row < 0)
+            line.calculated->setText(amountText(c->calculated));
+        line.difference->setText(c->difference ? amountText(c->difference) : QString());
+        showLineState(line, stateText(c->state), toQString(c->cause));
+        switch (c->state) {
+        case LineState::Coincide:
+            ++agree;
+            break;
+        case LineState::Difiere:
+            differ << line.code;
+            break;
+        case LineState::Falta:
+            missing << line.code;
+            break;
+        case LineState::NoCalculado:
+            notComputed << line.code;
+            break;
+        }
+    }
+    for (int t = 0; t < 3; ++t) {
+        const ComparedTotal &c = comparison.totals[t];
+        TotalLine &total = totals_[t];
+        total.calculated->setText(amountText(c.calculated));
+        total.difference->setText(c.difference ? amountText(c.difference) : QString());
+        const bool typed = c.real.has_value();
+        total.state->setText(typed ? stateText(c.state) : QStringLiteral("… sin importe"));
+        total.cause->setText(typed ? toQString(c.cause) : QString());
+        total.real->setAccessibleDescription(total.state->text());
+    }
+
+    const int count = static_cast<int>(lines_.size());
+    QString s = count == 1 ? QStringLiteral("%1 de 1 línea coincide").arg(agree)
+                           : QStringLiteral("%1 de %2 líneas coinciden").arg(agree).arg(count);
+    QStringList parts;
+    if (!differ.isEmpty())
+        parts << (differ.size() == 1 ? QStringLiteral("difiere ") : QStringLiteral("difieren ")) + codeList(differ);
+    if (!missing.isEmpty())
+        parts << (missing.size() == 1 ? QStringLiteral("falta en el recibo real ")
+                                      : QStringLiteral("faltan en el recibo real ")) +
+                     codeList(missing);
+    if (!notComputed.isEmpty())
+        parts << QStringLiteral("no calculado por Pagarel: ") + codeList(notComputed);
+    if (!unreadable.isEmpty())
+        parts << QStringLiteral("importe no válido en ") + codeList(unreadable);
+    if (pending > 0)
+        parts << (pending == 1 ? QStringLiteral("1 línea sin importe")
+                               : QStringLiteral("%1 líneas sin importe").arg(pending));
+    if (!parts.isEmpty())
+        s += QStringLiteral("; ") + parts.join(QStringLiteral("; "));
+    if (!differ.isEmpty() || !notComputed.isEmpty())
+        s += QStringLiteral(": ver causas");
+    summary_->setText(s);
+    summary_->setAccessibleDescription(s);
+}
+
+void Cotejo::showProblem(const QString &text)
+{
+    problem_->setText(text);
+    problem_->setVisible(!text.isEmpty());
+}
+
+void Cotejo::showInFront()
+{
+    bringToFront(this);
+    if (!lines_.empty() && !isAncestorOf(QApplication::focusWidget())) {
+        lines_.front()->real->setFocus();
+        lines_.front()->real->selectAll();
+    }
+}
+
+} // namespace pagarel::forms

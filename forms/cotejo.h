@@ -1,0 +1,100 @@
+#pragma once
+
+// "Cotejo con el recibo real": Pagarel's rows next to the amounts the teacher
+// types from the paper, with each line's difference, state and cause. The
+// form only shows; what agrees and why comes from core's comparison, which
+// the owner runs whenever the paper or the receipt changes.
+
+#include "compare.h"
+#include "receipt.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QCheckBox;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollArea;
+
+namespace pagarel::forms
+{
+
+class Cotejo : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit Cotejo(QWidget *parent = nullptr);
+    ~Cotejo() override;
+
+    // What the form asks of its owner.
+    struct Hooks {
+        std::function<void()> paperChanged; // compare again
+        std::function<void()> save;         // "Guardar cotejo…"
+        std::function<void()> open;         // "Abrir cotejo…"
+    };
+    void setHooks(Hooks hooks) { hooks_ = std::move(hooks); }
+
+    // A new receipt: one line per row, in the receipt's order. Amounts already
+    // typed stay with their code (the n-th line of a code keeps the n-th amount).
+    void setReceipt(const pagarel::Receipt &receipt);
+    bool hasReceipt() const { return receipt_.has_value(); }
+    // The paper as typed: lines with a readable amount, in the form's order;
+    // absent and empty lines are not on it.
+    pagarel::RealReceipt paper() const;
+    // Puts a paper on the form (a cotejo file): the receipt's lines get the
+    // paper's amounts, codes the receipt lacks become added lines, and the
+    // receipt's lines the paper lacks are marked absent.
+    void setPaper(const pagarel::RealReceipt &paper);
+    void showComparison(const pagarel::Comparison &comparison);
+    // A refusal of the owner (a file that could not be read or written).
+    void showProblem(const QString &text);
+
+    void showInFront();
+
+private:
+    struct Line;
+    enum class Typed { Empty, Amount, Unreadable };
+
+    void deleteLine(Line &line);
+    void clearLines();
+    Line &addLine(const QString &code, const QString &conceptName, bool added);
+    void layOutLines();
+    void addPaperLine();
+    void changed();
+    void focusBelow(QLineEdit *edit);
+    // The typed amount of an edit, in the system's locale, with or without "$".
+    Typed readTyped(const QLineEdit *edit, pagarel::Money &amount, QString &why) const;
+    void showLineState(Line &line, const QString &symbolText, const QString &description);
+    std::vector<QLineEdit *> amountEdits() const;
+
+    Hooks hooks_;
+    std::optional<pagarel::Receipt> receipt_;
+    std::vector<std::unique_ptr<Line>> lines_;
+    QLabel *summary_ = nullptr;
+    QScrollArea *scroll_ = nullptr;
+    QWidget *sheet_ = nullptr;
+    QGridLayout *grid_ = nullptr;
+    QLineEdit *newCode_ = nullptr;
+    QLineEdit *newAmount_ = nullptr;
+    QPushButton *addButton_ = nullptr;
+    QLabel *problem_ = nullptr;
+    struct TotalLine {
+        QLabel *caption = nullptr;
+        QLabel *calculated = nullptr;
+        QLineEdit *real = nullptr;
+        QLabel *difference = nullptr;
+        QLabel *state = nullptr;
+        QLabel *cause = nullptr;
+    };
+    TotalLine totals_[3];
+    // Where the paper's lines came from: the form's line of each paper line.
+    mutable std::vector<int> paperLines_;
+};
+
+} // namespace pagarel::forms

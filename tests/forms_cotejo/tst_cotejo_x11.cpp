@@ -1,0 +1,174 @@
+// The comparison form on a real desktop (Xvfb and openbox, started and
+// stopped here): opened from the receipt's context menu with a real right
+// click, the paper's amounts typed with real keys, Enter going down the
+// column. A picture of the filled form is kept for people to look at.
+
+#include "advertencia.h"
+#include "accessibility.h"
+#include "look.h"
+#include "qtspanish.h"
+#include "cotejo.h"
+#include "form_controls.h"
+#include "formset.h"
+#include "haberes.h"
+#include "ingreso.h"
+#include "paycalculator.h"
+#include "receipt_menu.h"
+#include "state_wait.h"
+#include "xsession.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProcess>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using pagarel::forms::FormSet;
+using pagarel::test::ctl;
+using pagarel::test::kStateWait;
+
+namespace
+{
+
+QString skipReason;
+
+bool xdotool(const QStringList &args)
+{
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), args);
+    return p.waitForFinished(-1) && p.exitCode() == 0;
+}
+
+} // namespace
+
+class TestCotejoX11 : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<FormSet> forms_;
+
+    void pointAt(QWidget *w, QPoint local)
+    {
+        const QPoint at = w->mapToGlobal(local);
+        QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())}));
+        QVERIFY(QTest::qWaitFor([&] { return QCursor::pos() == at; }, kStateWait));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        if (!skipReason.isEmpty())
+            QSKIP(qPrintable(skipReason));
+        QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        pagarel::forms::installLook();
+        pagarel::installQtSpanish();
+        pagarel::forms::installAccessibility();
+    }
+
+    void openFromTheMenuAndType()
+    {
+        forms_ = std::make_unique<FormSet>();
+        auto &entry = forms_->ingresoForm();
+        entry.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&entry, kStateWait));
+        ctl<QAbstractButton>(entry, QStringLiteral("horasmedio"))->click();
+        ctl<QLineEdit>(entry, QStringLiteral("numerohorasmed"))->setText(QStringLiteral("15"));
+        ctl<QAbstractButton>(entry, QStringLiteral("Option3"))->click();
+        ctl<QAbstractButton>(entry, QStringLiteral("Iosper"))->click();
+        ctl<QAbstractButton>(entry, QStringLiteral("Command1"))->click();
+        auto &receipt = forms_->haberesForm();
+        QVERIFY(QTest::qWaitForWindowActive(&receipt, kStateWait));
+
+        // A real right click on the receipt, then the menu's fourth entry.
+        pointAt(ctl(receipt, QStringLiteral("sosten")), QPoint(200, 140));
+        QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("3")}));
+        QVERIFY(QTest::qWaitFor([] { return pagarel::test::openPopup() != nullptr; }, kStateWait));
+        QMenu *menu = pagarel::test::openPopup();
+        QVERIFY(QTest::qWaitForWindowExposed(menu, kStateWait));
+        QCOMPARE(menu->actions().at(3)->text(), QStringLiteral("Cotejar con el recibo real…"));
+        pointAt(menu, menu->actionGeometry(menu->actions().at(3)).center());
+        QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
+        const auto shownForm = [] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w->objectName() == QStringLiteral("Cotejo") && w->isVisible())
+                    return w;
+            return static_cast<QWidget *>(nullptr);
+        };
+        QVERIFY(QTest::qWaitFor([&] { return shownForm() != nullptr; }, kStateWait));
+        QWidget &cotejo = *shownForm();
+        QVERIFY(QTest::qWaitForWindowActive(&cotejo, kStateWait));
+        QVERIFY(QTest::qWaitFor([&] { return QApplication::focusWidget() == cotejo.findChild<QWidget *>("real_0"); },
+                                kStateWait));
+
+        // The paper: every amount as computed, rounded to the centavo, but 010 one peso more.
+        auto &in = static_cast<pagarel::forms::ingreso &>(entry);
+        const pagarel::PayCalculator calculator(QLocale::system().decimalPoint().toStdString());
+        const auto r = std::get<pagarel::Receipt>(calculator.run(in.payInput(), {}));
+        int seniority = -1;
+        for (int i = 0; i < r.rowIndex; ++i) {
+            const auto &row = r.rows[static_cast<std::size_t>(i)];
+            const qint64 raw = row.amount.raw();
+            qint64 cents = (raw + 50) / 100;
+            if (row.code == "010") {
+                seniority = i;
+                cents += 100;
+            }
+            const QString typed = QLocale::system().toString(static_cast<double>(cents) / 100.0, 'f', 2);
+            QVERIFY(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), typed}));
+            auto *edit = ctl<QLineEdit>(cotejo, QStringLiteral("real_%1").arg(i));
+            QVERIFY(QTest::qWaitFor([&] { return edit->text() == typed; }, kStateWait));
+            QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+            QVERIFY(QTest::qWaitFor([&] { return QApplication::focusWidget() != edit; }, kStateWait));
+        }
+        QVERIFY(seniority >= 0);
+        QCOMPARE(QApplication::focusWidget(), cotejo.findChild<QWidget *>("real_thaberes"));
+        auto *summary = ctl<QLabel>(cotejo, QStringLiteral("resumen"));
+        QCOMPARE(
+            summary->text(),
+            QStringLiteral("%1 de %2 líneas coinciden; difiere 010: ver causas").arg(r.rowIndex - 1).arg(r.rowIndex));
+        QCOMPARE(ctl<QLabel>(cotejo, QStringLiteral("estado_%1").arg(seniority))->text(), QStringLiteral("✗ difiere"));
+        QVERIFY(!ctl<QLabel>(cotejo, QStringLiteral("causa_%1").arg(seniority))->text().isEmpty());
+
+        QDir().mkpath(QStringLiteral(PAGAREL_SCREENSHOT_DIR));
+        QApplication::processEvents();
+        const QImage shot = cotejo.screen()->grabWindow(0).toImage().copy(cotejo.frameGeometry());
+        QVERIFY(shot.save(QStringLiteral(PAGAREL_SCREENSHOT_DIR "/cotejo.png")));
+        forms_.reset();
+    }
+};
+
+int main(int argc, char **argv)
+{
+    QLocale::setDefault(QLocale(QStringLiteral("es_AR")));
+    QTemporaryDir scratch;
+    qputenv("XDG_RUNTIME_DIR", scratch.path().toLocal8Bit());
+    pagarel::test::XSession desktop;
+    std::string why;
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        skipReason = QStringLiteral("xdotool is not installed (./dev installs it)");
+    else if (!desktop.start(PAGAREL_OPENBOX_RC, &why, 1920, 1200))
+        skipReason =
+            QStringLiteral("no X server with a window manager could start here: ") + QString::fromStdString(why);
+    if (!skipReason.isEmpty()) {
+        qputenv("QT_QPA_PLATFORM", "offscreen"); // only to say why the test skips
+        qunsetenv("DISPLAY");
+    }
+    int status = 0;
+    {
+        QApplication app(argc, argv);
+        TestCotejoX11 test;
+        status = QTest::qExec(&test, argc, argv);
+    }
+    return status;
+}
+
+#include "tst_cotejo_x11.moc"
