@@ -24,7 +24,7 @@ namespace
 // enough that a worker never waits for its next page and finds several to
 // draw as one batch (its fonts prepared once), few enough that memory and
 // the pages finished after a stop stay small.
-constexpr std::size_t kPagesPerWorker = 16;
+constexpr std::size_t kPagesPerWorker = 32;
 
 const char *const kWorkerGone = "el proceso que dibujaba la página terminó antes de tiempo";
 

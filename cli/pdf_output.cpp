@@ -33,7 +33,7 @@ constexpr int kMaxJobs = 256;
 // Answers held behind a page still being made; past this the reading waits.
 constexpr std::size_t kMaxHeld = 1024;
 // Pages drawn together when no worker makes them.
-constexpr std::size_t kBatch = 16;
+constexpr std::size_t kBatch = 64;
 
 void complain(const std::string &message)
 {
@@ -420,8 +420,14 @@ void PdfOutput::lineAnswered(OutBuffer &out, std::size_t answerStart)
 void PdfOutput::allLinesAnswered(OutBuffer &out)
 {
     drawWaiting();
-    while (!held_.empty() && !held_.front().ready && workers_.inHand() > 0)
+    // The lines are all read, but pages come back in batches: the progress
+    // follows the answers given from here on.
+    while (!held_.empty() && !held_.front().ready && workers_.inHand() > 0) {
         take(workers_.collect(true));
+        giveBack(out);
+        if (progress_)
+            progress_->update(line_ - long(held_.size()), pages_);
+    }
     take(workers_.finish());
     giveBack(out);
 }
