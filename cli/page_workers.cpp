@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <type_traits>
 #include <unistd.h>
+#include <vector>
 
 namespace pagarel::cli
 {
@@ -20,9 +21,10 @@ namespace
 {
 
 // Pages sent to one worker before the command waits for one to come back:
-// enough that a worker never waits for its next page, few enough that memory
-// and the pages lost to a stop stay small.
-constexpr std::size_t kPagesPerWorker = 2;
+// enough that a worker never waits for its next page and finds several to
+// draw as one batch (its fonts prepared once), few enough that memory and
+// the pages finished after a stop stay small.
+constexpr std::size_t kPagesPerWorker = 32;
 
 const char *const kWorkerGone = "el proceso que dibujaba la página terminó antes de tiempo";
 
@@ -197,23 +199,47 @@ std::string framed(std::string_view payload)
     // The command alone decides when to stop; a page in hand is always finished.
     for (const int s : {SIGINT, SIGTERM, SIGHUP})
         std::signal(s, SIG_IGN);
-    std::string message;
-    Page page;
-    for (;;) {
-        std::uint32_t size = 0;
-        if (!readExactly(jobs, reinterpret_cast<char *>(&size), sizeof size))
-            ::_exit(0);
-        message.resize(size);
-        if (!readExactly(jobs, message.data(), size))
-            ::_exit(0);
-        decode(message, page);
-        const PageWrite written = module.writePage(page.receipt, page.cargo, page.path, replace);
-        Writer w;
-        w.plain(std::int32_t(written.error));
-        w.text(written.reason);
-        if (!writeAll(results, framed(w.out)))
+    // A page's receipt points into its message: one message per page of the batch.
+    std::vector<std::string> messages(kPagesPerWorker);
+    std::vector<Page> pages(kPagesPerWorker);
+    std::vector<PageJob> batch;
+    for (bool more = true; more;) {
+        // The pages waiting in the pipe make one batch; the first is waited
+        // for, the others only taken when they are there already, so that no
+        // page waits for a later one.
+        batch.clear();
+        while (batch.size() < pages.size()) {
+            pollfd p{jobs, POLLIN, 0};
+            if (!batch.empty() && ::poll(&p, 1, 0) != 1)
+                break;
+            std::uint32_t size = 0;
+            if (!readExactly(jobs, reinterpret_cast<char *>(&size), sizeof size)) {
+                more = false;
+                break;
+            }
+            std::string &message = messages[batch.size()];
+            message.resize(size);
+            if (!readExactly(jobs, message.data(), size)) {
+                more = false;
+                break;
+            }
+            Page &page = pages[batch.size()];
+            decode(message, page);
+            batch.push_back({&page.receipt, &page.cargo, page.path});
+        }
+        if (batch.empty())
+            break;
+        std::string answers;
+        for (const PageWrite &written : module.writePages(batch, replace)) {
+            Writer w;
+            w.plain(std::int32_t(written.error));
+            w.text(written.reason);
+            answers += framed(w.out);
+        }
+        if (!writeAll(results, answers))
             ::_exit(0);
     }
+    ::_exit(0);
 }
 
 int threadsOfThisProcess()

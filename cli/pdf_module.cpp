@@ -10,6 +10,7 @@
 #include "look.h"
 
 #include <QApplication>
+#include <QPicture>
 
 #include <cerrno>
 #include <cstdio>
@@ -58,22 +59,45 @@ public:
     PageWrite writePage(const pagarel::Receipt &receipt, const pagarel::SelectedCargo &cargo, const std::string &path,
                         bool replace) override
     {
+        if (PageWrite refused = refusedTarget(path, replace); refused.error != 0)
+            return refused;
         // The name as the file system's bytes, whatever their encoding.
         const QByteArray target(path.data(), qsizetype(path.size()));
-        // A file that is there stays, so there is no page to draw; neither a
-        // folder nor a special file is ever replaced. (The write below would
-        // refuse them too, should one appear meanwhile.)
-        if (const pagarel::page::FileWrite refused = pagarel::page::unreplaceable(target); !refused.written())
-            return {refused.error, refused.reason.toStdString()};
-        struct stat st;
-        if (!replace && ::lstat(target.constData(), &st) == 0)
-            return {EEXIST, pagarel::page::fileErrorReason(EEXIST, {}).toStdString()};
         const QByteArray page = drawPage(receipt, cargo);
         if (page.isEmpty())
             return {EIO, "no se pudo dibujar la página"};
         const pagarel::page::FileWrite written = pagarel::page::writeFileAtomically(
             target, page, replace ? pagarel::page::Replace::Yes : pagarel::page::Replace::No);
         return {written.error, written.reason.toStdString()};
+    }
+
+    std::vector<PageWrite> writePages(const std::vector<pagarel::cli::PageJob> &jobs, bool replace) override
+    {
+        std::vector<PageWrite> written(jobs.size());
+        std::vector<std::size_t> drawn; // the jobs whose pages are drawn, in order
+        std::vector<QPicture> drawings;
+        for (std::size_t i = 0; i < jobs.size(); ++i) {
+            written[i] = refusedTarget(jobs[i].path, replace);
+            if (written[i].error != 0)
+                continue;
+            drawings.push_back(drawing(*jobs[i].receipt, *jobs[i].cargo));
+            drawn.push_back(i);
+        }
+        if (drawn.empty())
+            return written;
+        const std::vector<QByteArray> pages = app_->forms->haberesForm().printPagesPdf(drawings);
+        for (std::size_t k = 0; k < drawn.size(); ++k) {
+            const std::string &path = jobs[drawn[k]].path;
+            if (pages.empty()) {
+                written[drawn[k]] = {EIO, "no se pudo dibujar la página"};
+                continue;
+            }
+            const pagarel::page::FileWrite w =
+                pagarel::page::writeFileAtomically(QByteArray(path.data(), qsizetype(path.size())), pages[k],
+                                                   replace ? pagarel::page::Replace::Yes : pagarel::page::Replace::No);
+            written[drawn[k]] = {w.error, w.reason.toStdString()};
+        }
+        return written;
     }
 
     PageWrite writePageTo(const pagarel::Receipt &receipt, const pagarel::SelectedCargo &cargo, int fd) override
@@ -95,7 +119,22 @@ public:
     }
 
 private:
-    QByteArray drawPage(const pagarel::Receipt &receipt, const pagarel::SelectedCargo &cargo)
+    // A file that is there stays, so there is no page to draw; neither a
+    // folder nor a special file is ever replaced. (The write would refuse
+    // them too, should one appear meanwhile.)
+    static PageWrite refusedTarget(const std::string &path, bool replace)
+    {
+        const QByteArray target(path.data(), qsizetype(path.size()));
+        if (const pagarel::page::FileWrite refused = pagarel::page::unreplaceable(target); !refused.written())
+            return {refused.error, refused.reason.toStdString()};
+        struct stat st;
+        if (!replace && ::lstat(target.constData(), &st) == 0)
+            return {EEXIST, pagarel::page::fileErrorReason(EEXIST, {}).toStdString()};
+        return {};
+    }
+
+    // Puts the receipt on the form, as "Listo" and "Calcular" would.
+    pagarel::forms::Haberes &show(const pagarel::Receipt &receipt, const pagarel::SelectedCargo &cargo)
     {
         if (!app_->forms)
             app_->forms = std::make_unique<FormSet>();
@@ -108,9 +147,21 @@ private:
                                   QString::fromStdString(cargo.fullDayText), QString::fromStdString(cargo.tardifText),
                                   QString::fromStdString(cargo.complementText));
         form.ShowReceipt(receipt);
-        const QByteArray page = form.printPagePdf();
+        return form;
+    }
+
+    QByteArray drawPage(const pagarel::Receipt &receipt, const pagarel::SelectedCargo &cargo)
+    {
+        const QByteArray page = show(receipt, cargo).printPagePdf();
         // No event loop runs here: hand out what the form queued (repaints of
         // its window, mostly) so that a long batch does not pile them up.
+        QCoreApplication::sendPostedEvents();
+        return page;
+    }
+
+    QPicture drawing(const pagarel::Receipt &receipt, const pagarel::SelectedCargo &cargo)
+    {
+        const QPicture page = show(receipt, cargo).printPageDrawing();
         QCoreApplication::sendPostedEvents();
         return page;
     }

@@ -7,6 +7,7 @@
 #include "paycalculator.h"
 
 #include <string>
+#include <vector>
 
 class QCoreApplication;
 
@@ -14,11 +15,18 @@ namespace pagarel::cli
 {
 
 // Raised whenever the interface below changes; a module of another version is refused.
-inline constexpr int kPdfModuleVersion = 2;
+inline constexpr int kPdfModuleVersion = 3;
 
 struct PageWrite {
     int error = 0;      // errno of the failed step (EEXIST: there is a file and it stays); 0 when written
     std::string reason; // Spanish, for a sentence: "no queda lugar en el disco"
+};
+
+// One page of a batch.
+struct PageJob {
+    const Receipt *receipt = nullptr;
+    const SelectedCargo *cargo = nullptr;
+    std::string path;
 };
 
 class PdfModule
@@ -31,6 +39,9 @@ public:
     // points as the selection form would have put them on the receipt form.
     virtual PageWrite writePage(const Receipt &receipt, const SelectedCargo &cargo, const std::string &path,
                                 bool replace) = 0;
+    // Many pages at once, each as writePage() writes it, in order; cheaper
+    // per page than one at a time.
+    virtual std::vector<PageWrite> writePages(const std::vector<PageJob> &jobs, bool replace) = 0;
     // The same page written to an open file (standard output for "--pdf -").
     virtual PageWrite writePageTo(const Receipt &receipt, const SelectedCargo &cargo, int fd) = 0;
 

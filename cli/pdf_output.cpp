@@ -32,6 +32,8 @@ PdfModule *loadedModule = nullptr;
 constexpr int kMaxJobs = 256;
 // Answers held behind a page still being made; past this the reading waits.
 constexpr std::size_t kMaxHeld = 1024;
+// Pages drawn together when no worker makes them.
+constexpr std::size_t kBatch = 64;
 
 void complain(const std::string &message)
 {
@@ -286,6 +288,13 @@ void PdfOutput::addPage(const Receipt &receipt, const SelectedCargo &cargo, OutB
             return;
         }
     }
+    if (stream_ && folderError_.empty() && asJson) {
+        // The answer waits in lineAnswered() for its batch.
+        lineJob_ = nextWaiting_++;
+        linePath_ = path;
+        waiting_.push_back({receipt, cargo, path, lineJob_});
+        return;
+    }
     const PageWrite written = !folderError_.empty() ? PageWrite{ENOENT, folderError_}
                               : pageToOutput_       ? module_->writePageTo(receipt, cargo, STDOUT_FILENO)
                                                     : module_->writePage(receipt, cargo, path, replaceFiles_);
@@ -335,6 +344,21 @@ void PdfOutput::take(std::vector<PageWorkers::Done> done)
     }
 }
 
+void PdfOutput::drawWaiting()
+{
+    if (waiting_.empty())
+        return;
+    std::vector<PageJob> jobs;
+    for (const Waiting &w : waiting_)
+        jobs.push_back({&w.receipt, &w.cargo, w.path});
+    std::vector<PageWrite> written = module_->writePages(jobs, replaceFiles_);
+    std::vector<PageWorkers::Done> done;
+    for (std::size_t i = 0; i < waiting_.size(); ++i)
+        done.push_back({waiting_[i].job, std::move(written[i])});
+    waiting_.clear();
+    take(std::move(done));
+}
+
 // Every answer at the front whose page is in place, in order.
 void PdfOutput::giveBack(OutBuffer &out)
 {
@@ -380,8 +404,14 @@ void PdfOutput::lineAnswered(OutBuffer &out, std::size_t answerStart)
     // The first answer is written before a second page is started, so that
     // output that cannot be written (a full disk) stops the run at once.
     const bool waitAll = !answerGiven_ || !inputWaiting();
-    while (!held_.empty() && !held_.front().ready && (waitAll || held_.size() > kMaxHeld))
-        take(workers_.collect(true));
+    if (waitAll || waiting_.size() >= kBatch)
+        drawWaiting();
+    while (!held_.empty() && !held_.front().ready && (waitAll || held_.size() > kMaxHeld)) {
+        if (!waiting_.empty())
+            drawWaiting();
+        else
+            take(workers_.collect(true));
+    }
     const std::size_t before = out.size();
     giveBack(out);
     answerGiven_ = answerGiven_ || out.size() > before;
@@ -389,8 +419,15 @@ void PdfOutput::lineAnswered(OutBuffer &out, std::size_t answerStart)
 
 void PdfOutput::allLinesAnswered(OutBuffer &out)
 {
-    while (!held_.empty() && !held_.front().ready && workers_.inHand() > 0)
+    drawWaiting();
+    // The lines are all read, but pages come back in batches: the progress
+    // follows the answers given from here on.
+    while (!held_.empty() && !held_.front().ready && workers_.inHand() > 0) {
         take(workers_.collect(true));
+        giveBack(out);
+        if (progress_)
+            progress_->update(line_ - long(held_.size()), pages_);
+    }
     take(workers_.finish());
     giveBack(out);
 }
@@ -398,6 +435,7 @@ void PdfOutput::allLinesAnswered(OutBuffer &out)
 void PdfOutput::stop(OutBuffer &out)
 {
     // The workers finish the pages they were sent, and those pages get their answers.
+    drawWaiting();
     take(workers_.finish());
     giveBack(out);
     held_.clear();

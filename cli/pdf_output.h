@@ -85,6 +85,8 @@ private:
         PageWrite written;
     };
     void take(std::vector<PageWorkers::Done> done);
+    // Draws the pages waiting in this process as one batch.
+    void drawWaiting();
     void giveBack(OutBuffer &out);
     bool inputWaiting() const;
 
@@ -106,6 +108,15 @@ private:
     long lineJob_ = -1; // the page of the line being answered, when a worker makes it
     std::string linePath_;
     std::deque<Held> held_;
+    // Without workers, pages wait here for a batch (its fonts prepared once).
+    struct Waiting {
+        Receipt receipt;
+        SelectedCargo cargo;
+        std::string path;
+        long job;
+    };
+    std::vector<Waiting> waiting_;
+    long nextWaiting_ = 0;
     bool answerGiven_ = false;
     int input_ = -1;
 

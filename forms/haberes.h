@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QAction;
 class QFileDialog;
@@ -74,6 +75,11 @@ public:
     // embedded; empty when it could not be drawn. The form's colours stay as
     // they were, since only a print turns the form lighter.
     QByteArray printPagePdf();
+    // For many pages: the page of the receipt the form shows now, as a
+    // drawing, and then the drawings so made as one-page documents, the same
+    // as printPagePdf() gives one by one; empty when they could not be drawn.
+    QPicture printPageDrawing();
+    std::vector<QByteArray> printPagesPdf(const std::vector<QPicture> &drawings);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

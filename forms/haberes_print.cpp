@@ -143,12 +143,33 @@ bool Haberes::renderPrintPage(QPrinter &printer)
     return drawPage(printer);
 }
 
+namespace
+{
+
+// The sheet of the print queue: A4, the form from its top-left corner.
+QPageLayout fileSheet()
+{
+    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(), QPageLayout::Point);
+}
+
+} // namespace
+
 QByteArray Haberes::printPagePdf()
 {
     PaperLook look(this, *ui_, PaperLook::After::File);
-    // The sheet of the print queue: A4, the form from its top-left corner.
-    return pagePdf(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(), QPageLayout::Point),
-                   kPdfDpi, QStringLiteral("Pagarel"));
+    return pagePdf(fileSheet(), kPdfDpi, QStringLiteral("Pagarel"));
+}
+
+QPicture Haberes::printPageDrawing()
+{
+    PaperLook look(this, *ui_, PaperLook::After::File);
+    return pageDrawing();
+}
+
+std::vector<QByteArray> Haberes::printPagesPdf(const std::vector<QPicture> &drawings)
+{
+    return page::onePagePdfs(drawings, rect(), kTwipsPerInch / LineWidget::kTwipsPerPixel, fileSheet(), kPdfDpi,
+                             QLatin1String(kDocumentTitle), QStringLiteral("Pagarel"));
 }
 
 bool Haberes::drawPage(QPrinter &printer)

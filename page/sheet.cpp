@@ -1,5 +1,7 @@
 #include "sheet.h"
 
+#include "pdfsplit.h"
+
 #include <QBuffer>
 #include <QPageLayout>
 #include <QPainter>
@@ -11,12 +13,12 @@
 namespace pagarel::page
 {
 
-bool drawOnSheet(QPagedPaintDevice &device, int resolution, const QPicture &drawing, const QRect &area,
-                 double pixelsPerInch)
+namespace
 {
-    QPainter painter;
-    if (!painter.begin(&device))
-        return false;
+
+void paintSheet(QPainter &painter, QPagedPaintDevice &device, int resolution, const QPicture &drawing,
+                const QRect &area, double pixelsPerInch)
+{
     // The form's pixels at the device's own resolution.
     const double scale = resolution / pixelsPerInch;
     // Playback already scales the picture from its resolution to the device's.
@@ -36,6 +38,17 @@ bool drawOnSheet(QPagedPaintDevice &device, int resolution, const QPicture &draw
                             .adjusted(-inch, -inch, inch, inch);
     for (const QRect &outside : QRegion(sheet.united(onSheet)) - QRegion(onSheet))
         painter.fillRect(outside, Qt::white);
+}
+
+} // namespace
+
+bool drawOnSheet(QPagedPaintDevice &device, int resolution, const QPicture &drawing, const QRect &area,
+                 double pixelsPerInch)
+{
+    QPainter painter;
+    if (!painter.begin(&device))
+        return false;
+    paintSheet(painter, device, resolution, drawing, area, pixelsPerInch);
     return painter.end();
 }
 
@@ -54,6 +67,39 @@ QByteArray onePagePdf(const QPicture &drawing, const QRect &area, double pixelsP
             return {};
     }
     return buffer.data();
+}
+
+std::vector<QByteArray> onePagePdfs(const std::vector<QPicture> &drawings, const QRect &area, double pixelsPerInch,
+                                    const QPageLayout &layout, int dpi, const QString &title, const QString &creator)
+{
+    if (drawings.empty())
+        return {};
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter pdf(&buffer);
+        pdf.setResolution(dpi);
+        pdf.setTitle(title);
+        pdf.setCreator(creator);
+        pdf.setPageLayout(layout);
+        QPainter painter;
+        if (!painter.begin(&pdf))
+            return {};
+        for (std::size_t i = 0; i < drawings.size(); ++i) {
+            if (i > 0 && !pdf.newPage())
+                return {};
+            // Each page starts from a fresh painter state, as in a document of its own.
+            painter.save();
+            paintSheet(painter, pdf, dpi, drawings[i], area, pixelsPerInch);
+            painter.restore();
+        }
+        if (!painter.end())
+            return {};
+    }
+    std::vector<QByteArray> pages = splitPages(buffer.data());
+    if (pages.size() != drawings.size())
+        return {};
+    return pages;
 }
 
 } // namespace pagarel::page

@@ -8,6 +8,8 @@
 #include <QRect>
 #include <QString>
 
+#include <vector>
+
 class QPageLayout;
 class QPagedPaintDevice;
 class QPicture;
@@ -26,5 +28,11 @@ bool drawOnSheet(QPagedPaintDevice &device, int resolution, const QPicture &draw
 // the program in the document (a print job's names none, as Qt's own print does).
 QByteArray onePagePdf(const QPicture &drawing, const QRect &area, double pixelsPerInch, const QPageLayout &layout,
                       int dpi, const QString &title, const QString &creator = {});
+
+// The same for many drawings, each its own one-page document; the fonts are
+// prepared once for all of them. Empty when any could not be drawn.
+std::vector<QByteArray> onePagePdfs(const std::vector<QPicture> &drawings, const QRect &area, double pixelsPerInch,
+                                    const QPageLayout &layout, int dpi, const QString &title,
+                                    const QString &creator = {});
 
 } // namespace pagarel::page
