@@ -1,9 +1,7 @@
 // The comparison form: Pagarel's rows beside the amounts typed from the paper.
 
-#include "advertencia.h"
 #include "accessibility.h"
-#include "look.h"
-#include "qtspanish.h"
+#include "advertencia.h"
 #include "compare.h"
 #include "cotejo.h"
 #include "form_controls.h"
@@ -11,7 +9,9 @@
 #include "formutil.h"
 #include "haberes.h"
 #include "ingreso.h"
+#include "look.h"
 #include "paycalculator.h"
+#include "qtspanish.h"
 #include "request.h"
 
 #include <QAccessible>

@@ -3,16 +3,16 @@
 // click, the paper's amounts typed with real keys, Enter going down the
 // column. A picture of the filled form is kept for people to look at.
 
-#include "advertencia.h"
 #include "accessibility.h"
-#include "look.h"
-#include "qtspanish.h"
+#include "advertencia.h"
 #include "cotejo.h"
 #include "form_controls.h"
 #include "formset.h"
 #include "haberes.h"
 #include "ingreso.h"
+#include "look.h"
 #include "paycalculator.h"
+#include "qtspanish.h"
 #include "receipt_menu.h"
 #include "state_wait.h"
 #include "xsession.h"
