@@ -62,8 +62,12 @@ void Progress::update(long lines, long pages)
     if (!terminal_)
         return;
     const Clock::time_point now = Clock::now();
-    if (anything_ && now - drawn_ < std::chrono::milliseconds(200))
+    // The first answer is shown at once, whatever the pace: pages come in
+    // batches, and a short run may otherwise never show the time left.
+    const bool firstEstimate = !estimated_ && lines > 0 && lines < total_;
+    if (anything_ && !firstEstimate && now - drawn_ < std::chrono::milliseconds(200))
         return;
+    estimated_ = estimated_ || firstEstimate;
     drawn_ = now;
     draw(line(lines, total_, pages, std::chrono::duration<double>(now - start_).count()), false);
 }

@@ -37,6 +37,7 @@ private:
     Clock::time_point start_;
     Clock::time_point drawn_;
     bool anything_ = false;
+    bool estimated_ = false; // a line with the time left has been shown
 };
 
 } // namespace pagarel::cli
