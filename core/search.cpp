@@ -698,7 +698,7 @@ void Search::tryOption(std::size_t index)
         return v;
     };
     const std::vector<int> brackets = keep(preferring(entered_.seniorityBracket, 0, 12), {"010", "006"},
-                                           [this](PayInput &i, int b) { setBracket(i, b); });
+                                           [](PayInput &i, int b) { setBracket(i, b); });
     const std::vector<int> zones =
         keep(preferring(entered_.zona, -1, 4), {"078"}, [](PayInput &i, int z) { i.zona = z; });
     const std::vector<int> incentives = o.category == Category::Cargo
