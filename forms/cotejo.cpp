@@ -207,8 +207,11 @@ Cotejo::Cotejo(QWidget *parent) : QWidget(parent)
 
 Cotejo::~Cotejo()
 {
-    // Losing the focus on the way out must not ask for a comparison.
+    // Losing the focus on the way out must not ask for a comparison, nor call
+    // this form's slots once it is only a QWidget being taken apart.
     hooks_ = {};
+    for (QLineEdit *edit : findChildren<QLineEdit *>())
+        edit->disconnect(this);
 }
 
 void Cotejo::deleteLine(Line &line)
