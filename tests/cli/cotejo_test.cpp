@@ -418,8 +418,8 @@ void CotejoTest::generatedRequestsAsTheEngineComparesThem()
     QByteArray stream;
     std::vector<Comparison> expected;
     while (expected.size() < 300) {
-        const test::RequestSpec s = maker.make();
-        test::RequestSpec changed = s;
+        const test::GeneratedRequest s = maker.make();
+        test::GeneratedRequest changed = s;
         if (expected.size() % 3 != 0)
             maker.changeOne(changed);
         PayOutcome ours = calc.run(s.input(), s.cargo());

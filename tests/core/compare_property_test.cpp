@@ -18,7 +18,7 @@ using namespace pagarel::test;
 namespace
 {
 
-std::optional<Receipt> receiptFor(const PayCalculator &calc, const RequestSpec &s)
+std::optional<Receipt> receiptFor(const PayCalculator &calc, const GeneratedRequest &s)
 {
     PayOutcome out = calc.run(s.input(), s.cargo());
     if (auto *r = std::get_if<Receipt>(&out))
@@ -75,7 +75,7 @@ TEST(CompareProperty, TheSameRequestPrintedToTheCentavoAgreesEverywhere)
     RequestMaker maker(20081);
     int compared = 0;
     for (int i = 0; i < 3000; ++i) {
-        const RequestSpec s = maker.make();
+        const GeneratedRequest s = maker.make();
         const auto r = receiptFor(calc, s);
         if (!r)
             continue;
@@ -93,8 +93,8 @@ TEST(CompareProperty, OneInputChangedIsNamedOnEveryLineItMoves)
     RequestMaker maker(20082);
     int differing = 0;
     for (int i = 0; i < 2000; ++i) {
-        const RequestSpec s = maker.make();
-        RequestSpec changed = s;
+        const GeneratedRequest s = maker.make();
+        GeneratedRequest changed = s;
         const Knob knob = maker.changeOne(changed);
         const auto ours = receiptFor(calc, s);
         const auto theirs = receiptFor(calc, changed);

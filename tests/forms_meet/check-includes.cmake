@@ -2,14 +2,15 @@
 #   cmake -DFORMS_DIR=<forms folder> -P check-includes.cmake
 
 # One row per form: the stem its files start with, and its header.
-set(forms "ingreso:ingreso.h" "advertencia:advertencia.h" "haberes:haberes.h" "error:error.h")
+set(forms "ingreso:ingreso.h" "advertencia:advertencia.h" "haberes:haberes.h" "error:error.h"
+  "cotejo:cotejo.h")
 
 file(GLOB sources "${FORMS_DIR}/*.cpp" "${FORMS_DIR}/*.h")
 set(failures "")
 set(checked 0)
 foreach(row IN LISTS forms)
-  string(REPLACE ":" ";" parts "${row}")
-  list(GET parts 0 stem)
+  string(REPLACE ":" ";" cells "${row}")
+  list(GET cells 0 stem)
   foreach(file IN LISTS sources)
     get_filename_component(name "${file}" NAME)
     if(NOT name MATCHES "^${stem}[._]")
@@ -21,8 +22,8 @@ foreach(row IN LISTS forms)
       if(other STREQUAL row)
         continue()
       endif()
-      string(REPLACE ":" ";" otherParts "${other}")
-      list(GET otherParts 1 header)
+      string(REPLACE ":" ";" otherCells "${other}")
+      list(GET otherCells 1 header)
       foreach(line IN LISTS includes)
         if(line MATCHES "\"${header}\"")
           list(APPEND failures "${name} includes ${header}")

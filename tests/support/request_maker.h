@@ -22,7 +22,7 @@ inline void applyBracket(PayInput &in, int bracket)
     in.seniorityBracket = bracket;
 }
 
-struct RequestSpec {
+struct GeneratedRequest {
     Category category = Category::Cargo;
     std::string code; // a catalogue code, or empty: the points below, typed
     std::string punbas, compbas, proljor, jorcom, tardif;
@@ -158,9 +158,9 @@ class RequestMaker
 public:
     explicit RequestMaker(std::uint64_t seed) : rng_(seed) {}
 
-    RequestSpec make()
+    GeneratedRequest make()
     {
-        RequestSpec s;
+        GeneratedRequest s;
         const unsigned kind = pick(100);
         if (kind < 50) {
             s.category = Category::Cargo;
@@ -200,7 +200,7 @@ public:
     }
 
     // Changes one input of s to another value; returns which.
-    Knob changeOne(RequestSpec &s)
+    Knob changeOne(GeneratedRequest &s)
     {
         for (;;) {
             switch (pick(12)) {
@@ -280,7 +280,7 @@ private:
         return h;
     }
 
-    Knob changePoints(RequestSpec &s)
+    Knob changePoints(GeneratedRequest &s)
     {
         const auto other = [&](std::string &field, unsigned lo, unsigned span) {
             std::string v;
@@ -302,7 +302,7 @@ private:
         }
     }
 
-    Knob changeHours(RequestSpec &s)
+    Knob changeHours(GeneratedRequest &s)
     {
         const auto other = [&](std::string &field, unsigned max) {
             std::string v;
