@@ -224,23 +224,6 @@ std::optional<Item> itemOfCode(std::string_view code, Category category)
     return std::nullopt;
 }
 
-// The centavos a computed amount may be printed as: [low, high].
-std::pair<std::int64_t, std::int64_t> printable(Money m)
-{
-    const std::int64_t raw = m.raw();
-    const std::int64_t q = raw / 100;
-    const std::int64_t r = raw % 100;
-    if (r == 50)
-        return {q, q + 1};
-    if (r == -50)
-        return {q - 1, q};
-    if (r > 50)
-        return {q + 1, q + 1};
-    if (r < -50)
-        return {q - 1, q - 1};
-    return {q, q};
-}
-
 // Matches Pagarel's rows with the paper's lines, code by code: equal amounts
 // first, then in order. No causes yet.
 std::vector<ComparedLine> matchLines(const Receipt &receipt, const RealReceipt &real)
@@ -878,7 +861,7 @@ std::pair<std::int64_t, std::int64_t> printedSum(const Receipt &r, Column column
         if (day && jornada)
             continue; // both 052 rows show one amount, counted once
         jornada = jornada || day;
-        const auto [l, h] = printable(row.amount);
+        const auto [l, h] = printableCentavos(row.amount);
         lo += l;
         hi += h;
     }
@@ -974,11 +957,27 @@ std::string_view stateName(LineState state) noexcept
     return "no_calculado";
 }
 
+std::pair<std::int64_t, std::int64_t> printableCentavos(Money m) noexcept
+{
+    const std::int64_t raw = m.raw();
+    const std::int64_t q = raw / 100;
+    const std::int64_t r = raw % 100;
+    if (r == 50)
+        return {q, q + 1};
+    if (r == -50)
+        return {q - 1, q};
+    if (r > 50)
+        return {q + 1, q + 1};
+    if (r < -50)
+        return {q - 1, q - 1};
+    return {q, q};
+}
+
 bool agreesToTheCentavo(Money computed, Money printed) noexcept
 {
     if (printed.raw() % 100 != 0)
         return false;
-    const auto [lo, hi] = printable(computed);
+    const auto [lo, hi] = printableCentavos(computed);
     const std::int64_t cents = printed.raw() / 100;
     return cents == lo || cents == hi;
 }

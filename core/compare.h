@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pagarel
@@ -107,6 +108,10 @@ struct Comparison {
     std::vector<ComparedLine> lines;
     ComparedTotal totals[3];
 };
+
+// The centavos a computed amount may be printed as, [low, high]: equal but
+// on an exact half centavo.
+std::pair<std::int64_t, std::int64_t> printableCentavos(Money m) noexcept;
 
 // Whether an amount printed to the centavo agrees with a computed one:
 // the computed amount rounded half away from zero, or either neighbour on an

@@ -61,22 +61,6 @@ std::int64_t distance(Money a, Money b)
     return d ? std::min(absRaw(*d), kFarOff) : kFarOff;
 }
 
-// The centavos a computed amount may be printed as: [low, high].
-std::pair<std::int64_t, std::int64_t> printable(Money m)
-{
-    const std::int64_t q = m.raw() / 100;
-    const std::int64_t rest = m.raw() % 100;
-    if (rest == 50)
-        return {q, q + 1};
-    if (rest == -50)
-        return {q - 1, q};
-    if (rest > 50)
-        return {q + 1, q + 1};
-    if (rest < -50)
-        return {q - 1, q - 1};
-    return {q, q};
-}
-
 // The range of centavos a column's printed rows add up to; the two 052 rows
 // show one amount, counted once.
 std::pair<std::int64_t, std::int64_t> printedSum(const Receipt &r, Column column)
@@ -92,7 +76,7 @@ std::pair<std::int64_t, std::int64_t> printedSum(const Receipt &r, Column column
         if (day && jornada)
             continue;
         jornada = jornada || day;
-        const auto [l, h] = printable(row.amount);
+        const auto [l, h] = printableCentavos(row.amount);
         lo += l;
         hi += h;
     }
