@@ -195,6 +195,26 @@ void apply(QWidget *form, std::span<const ControlLook> table)
     }
 }
 
+BornInFormFont::BornInFormFont(QWidget *form) : form_(form), desktop_(QGuiApplication::font())
+{
+    if (form->font() == desktop_)
+        return;
+    QGuiApplication::setFont(form->font());
+    changed_ = true;
+}
+
+BornInFormFont::~BornInFormFont()
+{
+    if (!changed_)
+        return;
+    QGuiApplication::setFont(desktop_);
+    // Controls inherit the form's font; only windows took the application's.
+    QEvent changed(QEvent::ApplicationFontChange);
+    for (QWidget *w : form_->findChildren<QWidget *>())
+        if (w->isWindow())
+            QCoreApplication::sendEvent(w, &changed);
+}
+
 QStringList unknownControls()
 {
     return unknown();

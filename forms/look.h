@@ -9,6 +9,7 @@
 // else, popups included, is drawn by the desktop style with the desktop's
 // palette.
 
+#include <QFont>
 #include <QPalette>
 #include <QRgb>
 #include <QStringList>
@@ -103,13 +104,36 @@ Shape shapeOf(const QWidget *control);
 
 enum class Size : std::uint8_t { Fixed, Resizable };
 
+// While alive, the application's font is the form's, so that a text box,
+// which lays out its empty text in the application's font as it is made and
+// only then takes its parent's, needs no font the form does not use: the
+// desktop's font is not looked up and loaded before the first paint. When it
+// ends the desktop's font is back, and any window made meanwhile (a list's
+// popup) takes it again.
+class BornInFormFont
+{
+public:
+    explicit BornInFormFont(QWidget *form);
+    ~BornInFormFont();
+    BornInFormFont(const BornInFormFont &) = delete;
+    BornInFormFont &operator=(const BornInFormFont &) = delete;
+
+private:
+    QWidget *form_;
+    QFont desktop_;
+    bool changed_ = false;
+};
+
 // The set-up every form makes: its own look, then the layout file's
 // controls, born with the form's font, then the looks of its table.
 template <typename Ui>
 void setUp(QWidget *form, Ui &ui, const Look &formLook, std::span<const ControlLook> table, Size size)
 {
     dress(form, formLook);
-    ui.setupUi(form);
+    {
+        BornInFormFont born(form);
+        ui.setupUi(form);
+    }
     apply(form, table);
     if (size == Size::Fixed)
         form->setFixedSize(form->size());

@@ -149,6 +149,7 @@ private slots:
     void comboListScrollBars_data();
     void comboListScrollBars();
     void toolTips();
+    void desktopFontAfterTheForms();
     void lookTablesNameRealControls();
     void unknownNameIsReported_data();
     void unknownNameIsReported();
@@ -538,6 +539,28 @@ void FormsLookTest::toolTips()
 
 QTEST_MAIN(FormsLookTest)
 #include "tst_forms_look.moc"
+
+// Each form is made with its own font as the application's for the moment
+// (look::BornInFormFont): afterwards the application's font is the desktop's
+// again, every window made with the form (a list's popup) that has no font
+// of its own has the desktop's, and so has a message box.
+void FormsLookTest::desktopFontAfterTheForms()
+{
+    const QFont desktop = QGuiApplication::font();
+    QVERIFY(desktop != entry().font());
+    for (QWidget *form :
+         std::initializer_list<QWidget *>{&entry(), &adv(), &forms->haberesForm(), &forms->errorForm()}) {
+        QCOMPARE(QGuiApplication::font(), desktop);
+        for (QWidget *w : form->findChildren<QWidget *>()) {
+            if (w->isWindow() && !w->testAttribute(Qt::WA_SetFont))
+                QVERIFY2(w->font() == QApplication::font(w),
+                         qPrintable(form->objectName() + QLatin1Char('/') + w->metaObject()->className()));
+        }
+    }
+    QMessageBox box;
+    QCOMPARE(box.font(), QApplication::font(&box));
+    QCOMPARE(QFont().family(), desktop.family());
+}
 
 // Every row of the four forms' look tables names a control of its form.
 void FormsLookTest::lookTablesNameRealControls()
