@@ -1,6 +1,7 @@
 #include "compare.h"
 
 #include "catalogue.h"
+#include "fields.h"
 #include "numtext.h"
 #include "run_context.h"
 #include "scale.h"
@@ -93,7 +94,7 @@ struct KnobInfo {
 constexpr KnobInfo kKnobs[] = {
     {Knob::Bracket, Kind::Choice, {}, nullptr, {}, true, false, false},
     {Knob::Zone, Kind::Choice, {}, nullptr, {}, true, false, false},
-    {Knob::Incentive, Kind::Box, {}, &PayInput::opincentivo, "Incentivo", true, false, true},
+    {Knob::Incentive, Kind::Box, {}, &PayInput::opincentivo, captionOf<&PayInput::opincentivo>, true, false, true},
     {Knob::Position, Kind::Choice, {}, nullptr, {}, true, false, true},
     {Knob::BasicPoints, Kind::Number, Field::punbas, nullptr, {}, true, false, true},
     {Knob::ComplementPoints, Kind::Number, Field::compbas, nullptr, {}, true, false, true},
@@ -105,19 +106,21 @@ constexpr KnobInfo kKnobs[] = {
     {Knob::Hours06, Kind::Number, Field::numhorascod06, nullptr, {}, false, true, false},
     {Knob::HoursIncentive, Kind::Number, Field::numhorasincen, nullptr, {}, false, true, false},
     {Knob::Hours113, Kind::Number, Field::numhorascod113, nullptr, {}, false, true, false},
-    {Knob::Transport, Kind::BoxCount, Field::cantkm, &PayInput::transporte, "Transporte", true, false, false},
-    {Knob::Children, Kind::BoxCount, Field::cantidadhijos, &PayInput::hijos, "Hijos", true, false, false},
-    {Knob::DiffChildren, Kind::BoxCount, Field::cantidadhijosdisc, &PayInput::hijosdisc, "Hijos Diferenc", true, false,
+    {Knob::Transport, Kind::BoxCount, Field::cantkm, &PayInput::transporte, captionOf<&PayInput::transporte>, true,
+     false, false},
+    {Knob::Children, Kind::BoxCount, Field::cantidadhijos, &PayInput::hijos, captionOf<&PayInput::hijos>, true, false,
      false},
-    {Knob::Spouse, Kind::Box, {}, &PayInput::conyuge, "Conyuge", true, false, false},
+    {Knob::DiffChildren, Kind::BoxCount, Field::cantidadhijosdisc, &PayInput::hijosdisc,
+     captionOf<&PayInput::hijosdisc>, true, false, false},
+    {Knob::Spouse, Kind::Box, {}, &PayInput::conyuge, captionOf<&PayInput::conyuge>, true, false, false},
     {Knob::Days, Kind::Number, Field::dinasist, nullptr, {}, true, false, false},
-    {Knob::Iosper, Kind::Box, {}, &PayInput::Iosper, "IOSPER", true, false, false},
-    {Knob::Osplad, Kind::Box, {}, &PayInput::Osplad, "OSPLAD", true, false, false},
-    {Knob::Pension, Kind::Box, {}, &PayInput::APORTEJUB, "Aporte jubilatorio", true, false, false},
-    {Knob::Law4035, Kind::Box, {}, &PayInput::Ley4035, "Ley 4035", true, false, false},
-    {Knob::UnionDues, Kind::Box, {}, &PayInput::VELDOR, "VELDOR", true, false, false},
-    {Knob::CompensationFund, Kind::Box, {}, &PayInput::cajacomp, "Caja compensadora", true, false, false},
-    {Knob::Insurance, Kind::Box, {}, &PayInput::Seguro3011, "Seguro (3011)", true, false, false},
+    {Knob::Iosper, Kind::Box, {}, &PayInput::Iosper, captionOf<&PayInput::Iosper>, true, false, false},
+    {Knob::Osplad, Kind::Box, {}, &PayInput::Osplad, captionOf<&PayInput::Osplad>, true, false, false},
+    {Knob::Pension, Kind::Box, {}, &PayInput::APORTEJUB, captionOf<&PayInput::APORTEJUB>, true, false, false},
+    {Knob::Law4035, Kind::Box, {}, &PayInput::Ley4035, captionOf<&PayInput::Ley4035>, true, false, false},
+    {Knob::UnionDues, Kind::Box, {}, &PayInput::VELDOR, captionOf<&PayInput::VELDOR>, true, false, false},
+    {Knob::CompensationFund, Kind::Box, {}, &PayInput::cajacomp, captionOf<&PayInput::cajacomp>, true, false, false},
+    {Knob::Insurance, Kind::Box, {}, &PayInput::Seguro3011, captionOf<&PayInput::Seguro3011>, true, false, false},
 };
 
 const KnobInfo *knobInfo(Knob k)
