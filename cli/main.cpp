@@ -1,6 +1,7 @@
 // pagarel-cli: the pay run from the command line, one request or a stream.
 
 #include "arguments.h"
+#include "atomicfile.h"
 #include "catalogue.h"
 #include "locales.h"
 #include "messages.h"
@@ -86,7 +87,11 @@ int writeSummary(const Summary &summary, const std::string &path, const RunResul
 {
     if (run.writeError != 0)
         return kReceipt;
-    if (const int error = writeFileAtomically(path, summary.csv())) {
+    const std::string csv = summary.csv();
+    const QByteArray name(path.data(), static_cast<qsizetype>(path.size()));
+    if (const int error =
+            files::writeFileAtomically(name, QByteArrayView(csv.data(), qsizetype(csv.size())), files::Replace::Yes)
+                .error) {
         tell("no se pudo escribir el resumen «" + path + "»: " + reasonOf(error));
         return kPageNotWritten;
     }

@@ -102,8 +102,8 @@ QString FormSet::saveCotejo(const QString &path)
     const pagarel::RealReceipt paper = cotejoForm().paper();
     std::string json = pagarel::cli::writeRequest(cotejoCase_->input, cotejoCase_->cargo, &paper, QLocale::system());
     json += '\n';
-    const page::FileWrite written =
-        page::writeFileAtomically(path, QByteArrayView(json.data(), qsizetype(json.size())), page::Replace::Yes);
+    const files::FileWrite written =
+        files::writeFileAtomically(path, QByteArrayView(json.data(), qsizetype(json.size())), files::Replace::Yes);
     if (!written.written())
         return QStringLiteral("No se pudo guardar el cotejo en %1: %2.")
             .arg(QFileInfo(path).fileName(), written.reason);

@@ -11,7 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace pagarel::page
+namespace pagarel::files
 {
 
 namespace
@@ -207,4 +207,4 @@ FileWrite writeFileAtomically(const QByteArray &nativePath, QByteArrayView bytes
     return {};
 }
 
-} // namespace pagarel::page
+} // namespace pagarel::files
