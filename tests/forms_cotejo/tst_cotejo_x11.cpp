@@ -13,9 +13,10 @@
 #include "look.h"
 #include "paycalculator.h"
 #include "qtspanish.h"
+#include "real_input.h"
 #include "receipt_menu.h"
 #include "state_wait.h"
-#include "xsession.h"
+#include "x_session_main.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -23,10 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QProcess>
 #include <QScreen>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -34,18 +32,13 @@
 using pagarel::forms::FormSet;
 using pagarel::test::ctl;
 using pagarel::test::kStateWait;
+using pagarel::test::pointAt;
+using pagarel::test::xdotool;
 
 namespace
 {
 
 QString skipReason;
-
-bool xdotool(const QStringList &args)
-{
-    QProcess p;
-    p.start(QStringLiteral("xdotool"), args);
-    return p.waitForFinished(-1) && p.exitCode() == 0;
-}
 
 } // namespace
 
@@ -55,13 +48,6 @@ class TestCotejoX11 : public QObject
 
 private:
     std::unique_ptr<FormSet> forms_;
-
-    void pointAt(QWidget *w, QPoint local)
-    {
-        const QPoint at = w->mapToGlobal(local);
-        QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())}));
-        QVERIFY(QTest::qWaitFor([&] { return QCursor::pos() == at; }, kStateWait));
-    }
 
 private slots:
     void initTestCase()
@@ -89,13 +75,11 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&receipt, kStateWait));
 
         // A real right click on the receipt, then the menu's fourth entry.
-        pointAt(ctl(receipt, QStringLiteral("sosten")), QPoint(200, 140));
-        QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("3")}));
-        QVERIFY(QTest::qWaitFor([] { return pagarel::test::openPopup() != nullptr; }, kStateWait));
-        QMenu *menu = pagarel::test::openPopup();
+        QMenu *menu = pagarel::test::rightClickReceipt(receipt);
+        QVERIFY(menu);
         QVERIFY(QTest::qWaitForWindowExposed(menu, kStateWait));
         QCOMPARE(menu->actions().at(3)->text(), QStringLiteral("Cotejar con el recibo real…"));
-        pointAt(menu, menu->actionGeometry(menu->actions().at(3)).center());
+        QVERIFY(pointAt(menu, menu->actionGeometry(menu->actions().at(3)).center()));
         QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
         const auto shownForm = [] {
             for (QWidget *w : QApplication::topLevelWidgets())
@@ -148,27 +132,7 @@ private slots:
 
 int main(int argc, char **argv)
 {
-    QLocale::setDefault(QLocale(QStringLiteral("es_AR")));
-    QTemporaryDir scratch;
-    qputenv("XDG_RUNTIME_DIR", scratch.path().toLocal8Bit());
-    pagarel::test::XSession desktop;
-    std::string why;
-    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-        skipReason = QStringLiteral("xdotool is not installed (./dev installs it)");
-    else if (!desktop.start(PAGAREL_OPENBOX_RC, &why, 1920, 1200))
-        skipReason =
-            QStringLiteral("no X server with a window manager could start here: ") + QString::fromStdString(why);
-    if (!skipReason.isEmpty()) {
-        qputenv("QT_QPA_PLATFORM", "offscreen"); // only to say why the test skips
-        qunsetenv("DISPLAY");
-    }
-    int status = 0;
-    {
-        QApplication app(argc, argv);
-        TestCotejoX11 test;
-        status = QTest::qExec(&test, argc, argv);
-    }
-    return status;
+    return pagarel::test::execUnderX<TestCotejoX11>(argc, argv, PAGAREL_OPENBOX_RC, skipReason);
 }
 
 #include "tst_cotejo_x11.moc"
