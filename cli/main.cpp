@@ -10,6 +10,7 @@
 #include "stop_signals.h"
 #include "stream.h"
 #include "summary.h"
+#include "writeall.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -50,19 +51,6 @@ void speakSpanish()
     installQtSpanish();
 }
 
-bool writeAll(int fd, std::string_view s)
-{
-    while (!s.empty()) {
-        const ssize_t n = ::write(fd, s.data(), s.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        s.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
 int catalogue()
 {
     std::string out;
@@ -75,9 +63,10 @@ int catalogue()
         }
         out.back() = '\n';
     }
-    if (writeAll(STDOUT_FILENO, out))
+    const int error = files::writeAll(STDOUT_FILENO, out);
+    if (error == 0)
         return kReceipt;
-    tell("no se pudo escribir el catálogo en la salida estándar: " + reasonOf(errno));
+    tell("no se pudo escribir el catálogo en la salida estándar: " + reasonOf(error));
     return kAnswersUnwritten;
 }
 
