@@ -287,4 +287,14 @@ void writeJsonString(OutBuffer &out, std::string_view s)
     out.commit(escaped(out.room(escapedBound(s.size())), s));
 }
 
+std::string quoted(std::string_view s)
+{
+    std::string q;
+    q.reserve(s.size() + 2);
+    q += '"';
+    q += s;
+    q += '"';
+    return q;
+}
+
 } // namespace pagarel::cli

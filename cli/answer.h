@@ -59,4 +59,7 @@ void appendErrorJson(std::string &out, std::string_view field, std::string_view 
 // A JSON string: quoted, with quotes, backslashes and control characters escaped.
 void writeJsonString(OutBuffer &out, std::string_view s);
 
+// A key or a text named in a message: "cantkm", between quotes, as it is.
+std::string quoted(std::string_view s);
+
 } // namespace pagarel::cli

@@ -15,14 +15,6 @@ using simdjson::dom::element;
 // More lines than any receipt has (26) and room for a few the paper adds.
 constexpr std::size_t kMaxLines = 100;
 
-std::string quoted(std::string_view s)
-{
-    std::string q("\"");
-    q += s;
-    q += '"';
-    return q;
-}
-
 bool isDigit(char c)
 {
     return c >= '0' && c <= '9';

@@ -73,16 +73,6 @@ bool utf16Less(std::string_view a, std::string_view b)
     return a.size() - i < b.size() - j;
 }
 
-std::string quoted(std::string_view key)
-{
-    std::string q;
-    q.reserve(key.size() + 2);
-    q += '"';
-    q += key;
-    q += '"';
-    return q;
-}
-
 bool readString(element v, std::string_view key, std::string &out, std::string &error)
 {
     std::string_view s;
