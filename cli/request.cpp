@@ -528,29 +528,35 @@ int cargoKey(std::string_view k)
     return -1;
 }
 
+// "category": null, or a category's key. Kept out of readField, which then stays small enough to be inlined into
+// parse() (callgrind).
+[[gnu::noinline]] bool readCategory(element v, std::string_view key, Category &out, std::string &error)
+{
+    if (v.is_null()) {
+        out = Category::None;
+        return true;
+    }
+    std::string_view c;
+    if (!v.get_string().get(c))
+        for (const CategoryKey &k : kCategoryKeys)
+            if (c == k.key) {
+                out = k.category;
+                return true;
+            }
+    error = quoted(key) + " debe ser ";
+    for (const CategoryKey &k : kCategoryKeys)
+        error += quoted(k.key) + ", ";
+    error.resize(error.size() - 2);
+    error += " o null";
+    return false;
+}
+
 // One of the form's fields, read as its kind says.
 bool readField(const FieldInfo &f, element v, PayInput &in, std::string &error)
 {
     switch (f.kind) {
-    case FieldKind::Category: {
-        if (v.is_null()) {
-            in.category = Category::None;
-            return true;
-        }
-        std::string_view c;
-        if (!v.get_string().get(c))
-            for (const CategoryKey &k : kCategoryKeys)
-                if (c == k.key) {
-                    in.category = k.category;
-                    return true;
-                }
-        error = quoted(f.key) + " debe ser ";
-        for (const CategoryKey &k : kCategoryKeys)
-            error += quoted(k.key) + ", ";
-        error.resize(error.size() - 2);
-        error += " o null";
-        return false;
-    }
+    case FieldKind::Category:
+        return readCategory(v, f.key, in.category, error);
     case FieldKind::Whole:
         return readInt(v, f.key, f.lo, f.hi, in.*f.whole, error);
     case FieldKind::Flag:
