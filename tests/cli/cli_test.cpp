@@ -1,5 +1,6 @@
 // The command-line front end, driven as a user or a script drives it.
 
+#include "cli_run.h"
 #include "request.h"
 
 #include <QJsonArray>
@@ -13,25 +14,12 @@
 namespace
 {
 
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using pagarel::test::Run;
 
+// Run in es_AR unless told: this program is not run once per locale.
 Run runCli(const QStringList &args, const QByteArray &input, const QString &locale = QStringLiteral("es_AR.UTF-8"))
 {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("LC_ALL"), locale);
-    env.insert(QStringLiteral("LANG"), locale);
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(PAGAREL_CLI_PATH), args);
-    p.write(input);
-    p.closeWriteChannel();
-    if (!p.waitForFinished(30000))
-        return {};
-    return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
+    return pagarel::test::runCli(args, input, locale);
 }
 
 QJsonObject parseLine(const QByteArray &line)

@@ -1,6 +1,7 @@
 // A request that carries the paper receipt: its "cotejo", a "recibo" that is
 // not right, the amounts as a paper prints them, and --resumen.
 
+#include "cli_run.h"
 #include "numtext.h"
 #include "paper.h"
 #include "recibo.h"
@@ -24,22 +25,8 @@ using namespace pagarel;
 namespace
 {
 
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-Run runCli(const QStringList &args, const QByteArray &input)
-{
-    QProcess p;
-    p.start(QStringLiteral(PAGAREL_CLI_PATH), args); // the locale is the test's own (es_AR or en_US)
-    p.write(input);
-    p.closeWriteChannel();
-    if (!p.waitForFinished(60000))
-        return {};
-    return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
-}
+using test::Run;
+using test::runCli;
 
 QJsonObject parseLine(const QByteArray &line)
 {
