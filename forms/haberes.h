@@ -36,6 +36,8 @@ namespace pagarel::forms
 
 class FrameWatch;
 class LineWidget;
+struct PrintOutcome;
+struct PrintPage;
 
 class Haberes : public QWidget
 {
@@ -55,6 +57,9 @@ public:
     struct PrintHooks {
         // The default printer, or nullptr when there is none.
         std::function<std::unique_ptr<QPrinter>()> defaultPrinter;
+        // With no defaultPrinter: the system's default printer, asked of the
+        // print module at the print, rather than none.
+        bool systemPrinter = false;
         // The PDF file to write, or an empty text when the user cancels. When
         // empty (as in the system hooks) a file dialog asks, blocking only this form.
         std::function<QString(QWidget *parent, const QString &suggestedPath)> askPdfPath;
@@ -68,7 +73,7 @@ public:
 
     // The page "Imprimir" would print, drawn onto any printer (a PDF one too)
     // with the form dressed for paper for the time it takes. False when the
-    // printer refused the page.
+    // printer refused the page, or when the print module is missing.
     bool renderPrintPage(QPrinter &printer);
 
     // The page "Imprimir" prints, as a one-page A4 PDF document with its fonts
@@ -101,7 +106,6 @@ private:
     void setAmountText(QLabel *cell, const QString &text);
     void setCarsel(const QString &text);
     void moveLabelTop(QLabel *label, int topTwips);
-    bool drawPage(QPrinter &printer);
     QPicture pageDrawing();
     bool paintPage(QPagedPaintDevice &device, int resolution);
     // The page as the form stands, as a one-page PDF document on a sheet of
@@ -109,7 +113,9 @@ private:
     // program in the document; a print job's names none, as Qt's own print does.
     QByteArray pagePdf(const QPageLayout &layout, int dpi, const QString &creator = {});
     QString printOnDefaultPrinter();
-    QString sendToPrintService(QPrinter &printer);
+    // The page as the print module draws it: painted, or as a PDF document.
+    PrintPage printedPage();
+    QString sendToPrintService(const PrintOutcome &made);
     // `page`: the PDF of a job the print service gave up on, offered as it was sent.
     void showPrintFailure(const QString &why, const QByteArray &page = {});
     void saveAsPdf();

@@ -5,6 +5,7 @@
 #include "formutil.h"
 #include "linewidget.h"
 #include "printjob.h"
+#include "printmodule.h"
 #include "sheet.h"
 #include "ui_haberes.h"
 
@@ -16,8 +17,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPicture>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -42,12 +41,6 @@ constexpr double kTwipsPerInch = 1440.0;
 // A saved PDF's own resolution: fine enough that nothing on the page moves
 // when the form's pixels become points.
 constexpr int kPdfDpi = 1200;
-
-// How the notice of a print the printer or the print service refused begins.
-QString refusedBy(const QString &printer)
-{
-    return QStringLiteral("No se pudo imprimir el recibo en la impresora «%1»").arg(printer);
-}
 
 void setBackground(QWidget *w, const QColor &colour)
 {
@@ -121,13 +114,9 @@ private:
 
 Haberes::PrintHooks Haberes::systemPrintHooks()
 {
+    // The default printer is asked of the print module at the print itself.
     PrintHooks hooks;
-    hooks.defaultPrinter = []() -> std::unique_ptr<QPrinter> {
-        const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-        if (info.isNull())
-            return nullptr;
-        return std::make_unique<QPrinter>(info, QPrinter::HighResolution);
-    };
+    hooks.systemPrinter = true;
     // No askPdfPath: the form's own file dialog, which blocks no other form.
     return hooks;
 }
@@ -139,8 +128,17 @@ void Haberes::setPrintHooks(PrintHooks hooks)
 
 bool Haberes::renderPrintPage(QPrinter &printer)
 {
+    PrintModule *printing = printModule(nullptr);
+    if (!printing)
+        return false;
     PaperLook look(this, *ui_);
-    return drawPage(printer);
+    return printing->drawPage(printer, printedPage());
+}
+
+PrintPage Haberes::printedPage()
+{
+    return {[this](QPagedPaintDevice &device, int resolution) { return paintPage(device, resolution); },
+            [this](const QPageLayout &layout, int dpi) { return pagePdf(layout, dpi); }};
 }
 
 namespace
@@ -172,18 +170,6 @@ std::vector<QByteArray> Haberes::printPagesPdf(const std::vector<QPicture> &draw
                              QLatin1String(kDocumentTitle), QStringLiteral("Pagarel"));
 }
 
-bool Haberes::drawPage(QPrinter &printer)
-{
-    // The page starts at the top-left corner of what the device can print,
-    // not inside the usual 10 mm of white margin: at 1440 twips an inch the
-    // form is 8.25 inches wide and needs the room.
-    printer.setFullPage(false);
-    printer.setPageMargins(printer.pageLayout().minimumMargins(), printer.pageLayout().units());
-    printer.setCopyCount(1);
-    printer.setFromTo(0, 0);
-    return paintPage(printer, printer.resolution()) && printer.printerState() != QPrinter::Error;
-}
-
 // The form as it stands, as a drawing in its own pixels. Widgets rendered
 // straight onto a printer come out as one bitmap; drawn into a picture first
 // and played back, they stay lines and text.
@@ -211,42 +197,34 @@ QByteArray Haberes::pagePdf(const QPageLayout &layout, int dpi, const QString &c
 
 QString Haberes::printOnDefaultPrinter()
 {
-    std::unique_ptr<QPrinter> printer = hooks_.defaultPrinter ? hooks_.defaultPrinter() : nullptr;
-    if (!printer)
-        return QStringLiteral("No se pudo imprimir el recibo: no hay ninguna impresora predeterminada.");
-    printer->setDocName(QLatin1String(kDocumentTitle));
-    if (printer->isValid() && printer->outputFormat() == QPrinter::NativeFormat)
-        return sendToPrintService(*printer);
-    if (!printer->isValid() || !drawPage(*printer))
-        return refusedBy(printer->printerName()) + QLatin1Char('.');
-    return {};
+    QString why;
+    PrintModule *printing = printModule(&why);
+    if (!printing)
+        return why;
+    const PrinterChoice choose =
+        !hooks_.defaultPrinter && hooks_.systemPrinter ? printing->systemPrinter() : hooks_.defaultPrinter;
+    const PrintOutcome outcome = printing->print(choose, QLatin1String(kDocumentTitle), printedPage());
+    if (!outcome.failure.isEmpty() || outcome.queue.isEmpty())
+        return outcome.failure;
+    return sendToPrintService(outcome);
 }
 
-// The page goes to the print service as our own job, so that what becomes
-// of it can be followed: drawn as Qt would print it (the printer's paper,
-// margins and resolution, into a PDF) and sent with the options Qt sends.
-QString Haberes::sendToPrintService(QPrinter &printer)
+// The job the print module made of the page, sent as our own and followed.
+QString Haberes::sendToPrintService(const PrintOutcome &made)
 {
-    const QString name = printer.printerName();
-    const QString refused = refusedBy(name);
+    const QString refused = refusedBy(made.queue);
     QTemporaryDir folder;
     if (!folder.isValid())
         return refused + QLatin1Char('.');
-    // The sheet drawPage() makes of a printer: from the corner of what it can print.
-    QPageLayout layout = printer.pageLayout();
-    layout.setMode(QPageLayout::StandardMode);
-    layout.setMargins(layout.minimumMargins());
-    const QByteArray page = pagePdf(layout, printer.resolution());
+    const QByteArray &page = made.pdf;
     const QString path = folder.filePath(QStringLiteral("recibo.pdf"));
     QFile file(path);
-    if (page.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(page) != page.size() || !file.flush())
+    if (!file.open(QIODevice::WriteOnly) || file.write(page) != page.size() || !file.flush())
         return refused + QLatin1Char('.');
     file.close();
 
-    PrintJob::Options options{{"media", printer.pageLayout().pageSize().key().toUtf8()}};
-    options.emplace_back("sides", printer.duplex() == QPrinter::DuplexNone ? "one-sided" : "two-sided-long-edge");
     QString why;
-    PrintJob *job = PrintJob::submit(name, path, printer.docName(), options, this, &why);
+    PrintJob *job = PrintJob::submit(made.queue, path, made.title, made.options, this, &why);
     if (!job)
         return why.isEmpty() ? refused + QLatin1Char('.') : QStringLiteral("%1: %2.").arg(refused, why);
 

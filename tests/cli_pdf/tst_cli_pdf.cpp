@@ -1049,11 +1049,14 @@ void TestCliPdf::fastPathMapsNoGuiLibrary()
     }
     QVERIFY2(loaded.join(QLatin1Char(' ')).contains(QStringLiteral("libQt6Core.so")),
              qPrintable(loaded.join(QLatin1Char(' '))));
-    for (const char *gui : {"libQt6Widgets.so", "libQt6Gui.so", "libQt6PrintSupport.so", "pagarel-pdf.so"}) {
+    for (const char *gui : {"libQt6Widgets.so", "libQt6Gui.so", "pagarel-pdf.so"}) {
         const bool mapped = loaded.join(QLatin1Char(' ')).contains(QLatin1String(gui));
         QVERIFY2(mapped == pages,
                  qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(gui), mapped ? "mapped" : "not mapped")));
     }
+    // Pages are drawn, never printed: Qt's print support stays out either way.
+    QVERIFY2(!loaded.join(QLatin1Char(' ')).contains(QStringLiteral("libQt6PrintSupport.so")),
+             qPrintable(loaded.join(QLatin1Char(' '))));
 }
 
 void TestCliPdf::moduleMissing()

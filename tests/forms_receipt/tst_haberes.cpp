@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -874,6 +875,57 @@ private slots:
         QVERIFY(box->isVisible());
         QVERIFY2(box->text().contains(QStringLiteral("No se pudo guardar el archivo PDF")), qPrintable(box->text()));
         checkScreenLookAfterPrint();
+    }
+
+    // Qt's print support comes with pagarel-print.so at the first print. A
+    // copy of this program with no module beside it clicks "Imprimir": a
+    // notice in Spanish, the same offer of a PDF file, no crash.
+    void printModuleMissing()
+    {
+        const QString module =
+            QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("pagarel-print.so"));
+        if (QFile::exists(module)) {
+            QTemporaryDir copyDir;
+            QVERIFY(copyDir.isValid());
+            const QString copy = copyDir.filePath(QStringLiteral("tst_haberes"));
+            QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), copy));
+            QProcess run;
+            run.setProcessChannelMode(QProcess::MergedChannels);
+            run.start(copy, {QStringLiteral("printModuleMissing")});
+            QVERIFY(run.waitForFinished(300'000));
+            const QString out = QString::fromUtf8(run.readAll());
+            QVERIFY2(run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0, qPrintable(out));
+            QVERIFY2(out.contains(QStringLiteral("PASS   : TestHaberes::printModuleMissing()")), qPrintable(out));
+            return;
+        }
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        Haberes::PrintHooks hooks = Haberes::systemPrintHooks();
+        const QString pdfPath = dir.filePath(QStringLiteral("recibo.pdf"));
+        hooks.askPdfPath = [&](QWidget *, const QString &) { return pdfPath; };
+        form_->setPrintHooks(hooks);
+        form_->ShowReceipt(fx::twelveRowReceipt());
+
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath(QStringLiteral("rendered.pdf")));
+        QVERIFY(!form_->renderPrintPage(printer));
+
+        QTest::mouseClick(control(QStringLiteral("Imprimir")), Qt::LeftButton);
+        auto *box = form_->findChild<QMessageBox *>(QStringLiteral("printFailure"));
+        QVERIFY(box);
+        QVERIFY(box->isVisible());
+        QVERIFY2(box->text().startsWith(QStringLiteral("No se pudo imprimir el recibo: no se encuentra el módulo de "
+                                                       "impresión (pagarel-print.so) junto al programa ni en ")),
+                 qPrintable(box->text()));
+        QVERIFY(form_->isVisible());
+        QVERIFY(form_->isEnabled());
+        checkScreenLookAfterPrint();
+
+        QTest::mouseClick(box->findChild<QPushButton *>(QStringLiteral("guardarPdf")), Qt::LeftButton);
+        QFile pdf(pdfPath);
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        QVERIFY(pdf.read(5) == "%PDF-");
     }
 
     // Pictures of the form for a person to compare with the design.
