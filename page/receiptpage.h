@@ -76,7 +76,7 @@ struct PageControl {
 
     // What the receipt does to it, from its name (see prepare()).
     quint8 role = 0;
-    qint16 index = -1;  // a cell's row; a follower's entry
+    qint16 index = -1; // a cell's row; a follower's entry
 };
 
 struct PageDecorations {
