@@ -120,6 +120,22 @@ void writeCause(OutBuffer &out, const std::string &cause)
         writeJsonString(out, cause);
 }
 
+// What a line and a total of "cotejo" both have: the two amounts, their
+// difference, the state and its cause.
+template <class Compared> void writeCompared(OutBuffer &out, const Compared &c, std::string_view sep)
+{
+    out.append("\"calculado\":");
+    writeAmountOrNull(out, c.calculated, sep);
+    out.append(",\"real\":");
+    writeAmountOrNull(out, c.real, sep);
+    out.append(",\"diferencia\":");
+    writeAmountOrNull(out, c.difference, sep);
+    out.append(",\"estado\":\"");
+    out.append(stateName(c.state));
+    out.append("\",\"causa\":");
+    writeCause(out, c.cause);
+}
+
 } // namespace
 
 std::optional<Money> readPrintedAmount(std::string_view text, std::string_view sep, std::string_view group,
@@ -247,16 +263,8 @@ void writeCotejoJson(OutBuffer &out, const Comparison &c, std::string_view sep)
         out.append(first ? "{\"codigo\":" : ",{\"codigo\":");
         first = false;
         writeJsonString(out, l.code);
-        out.append(",\"calculado\":");
-        writeAmountOrNull(out, l.calculated, sep);
-        out.append(",\"real\":");
-        writeAmountOrNull(out, l.real, sep);
-        out.append(",\"diferencia\":");
-        writeAmountOrNull(out, l.difference, sep);
-        out.append(",\"estado\":\"");
-        out.append(stateName(l.state));
-        out.append("\",\"causa\":");
-        writeCause(out, l.cause);
+        out.push(',');
+        writeCompared(out, l, sep);
         out.push('}');
     }
     out.append("],\"totales\":{");
@@ -264,16 +272,8 @@ void writeCotejoJson(OutBuffer &out, const Comparison &c, std::string_view sep)
     for (int t = 0; t < 3; ++t) {
         const ComparedTotal &total = c.totals[t];
         out.append(kNames[t]);
-        out.append("{\"calculado\":");
-        writeAmountOrNull(out, total.calculated, sep);
-        out.append(",\"real\":");
-        writeAmountOrNull(out, total.real, sep);
-        out.append(",\"diferencia\":");
-        writeAmountOrNull(out, total.difference, sep);
-        out.append(",\"estado\":\"");
-        out.append(stateName(total.state));
-        out.append("\",\"causa\":");
-        writeCause(out, total.cause);
+        out.push('{');
+        writeCompared(out, total, sep);
         out.push('}');
     }
     out.append("}}");
