@@ -27,7 +27,7 @@ class Decimal
 public:
     Decimal() = default;
 
-    // "-12.5", with a full stop.
+    // "-12.5" or "1.5e-05", with a full stop.
     static Decimal parse(std::string_view text)
     {
         Decimal d;
@@ -36,14 +36,34 @@ public:
             d.negative_ = true;
             text.remove_prefix(1);
         }
+        int exponent = 0;
+        if (const std::size_t e = text.find_first_of("eE"); e != std::string_view::npos) {
+            std::string_view power = text.substr(e + 1);
+            if (!power.empty() && power.front() == '+')
+                power.remove_prefix(1);
+            std::from_chars(power.data(), power.data() + power.size(), exponent);
+            text = text.substr(0, e);
+        }
         bool point = false;
         for (char c : text) {
             if (c == '.') {
                 point = true;
                 continue;
             }
+            if (c < '0' || c > '9')
+                continue;
             d.digits_ += c;
             d.scale_ += point ? 1 : 0;
+        }
+        if (d.digits_.empty())
+            d.digits_ = "0";
+        exponent = std::clamp(exponent, -400, 400);
+        if (exponent > 0) {
+            const int shift = std::min(exponent, d.scale_);
+            d.scale_ -= shift;
+            d.digits_.append(static_cast<std::size_t>(exponent - shift), '0');
+        } else {
+            d.scale_ -= exponent;
         }
         d.normalize();
         return d;
@@ -337,8 +357,8 @@ public:
             if (product->compare(target) != 0) {
                 out_ += " = ";
                 worked(*product);
-                const auto exact = Decimal::exactly(binary);
                 if (product->isTenThousandthHalf()) {
+                    const auto exact = Decimal::exactly(binary);
                     if (exact && exact->compare(*product) == 0)
                         out_ += ", en la mitad justa, redondeado al par";
                     else

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <functional>
 #include <random>
 #include <string>
@@ -69,6 +71,15 @@ INSTANTIATE_TEST_SUITE_P(
              "Número de horas N. Medio: 12,5 horas × 64,7 puntos por hora × valor del punto 0,675 = 545,90625, en la mitad justa, redondeado al par = 545,9062"},
         Case{"001 higher-level hours", [] { return hoursInput(Category::HsSuperior, "10"); }, none, ".",
              Item::HoursBasic, "Número de horas N. Superior: 10 horas × 86.9 puntos por hora × valor del punto 0.675 = 586.575"},
+        // Points typed over the position's: the position's own are named too.
+        Case{"001 typed over a position", cargoInput,
+             [] { auto c = selectionAfterTyping("734"); c.basicText = "1600"; return c; }, ",", Item::PositionBasic,
+             "1600 puntos básicos escritos a mano (el cargo 734 trae 1500) × valor del punto 0,675 = 1080"},
+        // A hostile number of hours: the worked-out product keeps to 15 significant digits.
+        Case{"001 hours with many digits", [] { return hoursInput(Category::HsMedio, "12,3456789012345"); }, none, ",",
+             Item::HoursBasic,
+             "Número de horas N. Medio: 12,3456789012345 horas × 64,7 puntos por hora × valor del punto 0,675 = "
+             "≈ 539,166661814164, redondeado = 539,1667"},
         Case{"002", typicalInput, sel734, ",", Item::Complement, "101 puntos de comp. de básico del cargo 734 × valor del punto 0,675 = 68,175"},
         Case{"052 full day", cargoInput, [] { return selectionAfterTyping("808"); }, ",", Item::FullDay,
              "669 puntos de jornada completa del cargo 808 × valor del punto de jornada 0,825 = 551,925"},
@@ -115,12 +126,24 @@ INSTANTIATE_TEST_SUITE_P(
              Item::Incentive, "Número de horas con incentivo: 31 horas × 7,33 = 227,23, tope = 220"},
         Case{"113 position", typicalInput, sel734, ".", Item::Code113,
              "monto por cargo, 0 puntos de jornada completa (menos de 600) = 100"},
+        // A number the text form writes with an exponent is still worked out digit by digit.
+        Case{"113 a tiny number of hours",
+             [] { auto in = hoursInput(Category::HsMedio, "20"); in.numhorascod113 = "0,00001"; return in; }, none, ",",
+             Item::Code113, "Número de horas con código 113: 1e-05 horas × 6,66 = 0,0000666, redondeado = 0,0001"},
         Case{"113 higher-level hours",
              [] { auto in = hoursInput(Category::HsSuperior, "20"); in.numhorascod113 = "24"; return in; }, none, ",",
              Item::Code113, "Número de horas con código 113: 24 horas × 8,333 = 199,992"},
         Case{"113 hours over the cap",
              [] { auto in = hoursInput(Category::HsMedio, "20"); in.numhorascod113 = "31"; return in; }, none, ",",
              Item::Code113, "Número de horas con código 113: 31 horas × 6,66 = 206,46, tope = 200"},
+        // 770,175 × 7 % is 53,91225 on paper; in binary a little more, so it goes up, not to the even 53,9122.
+        Case{"188, a half that lies above in binary", cargoInput, [] { return selectionAfterTyping("651"); }, ",",
+             Item::Productivity,
+             "7 % de 770,175 (001 655,425 + 002 114,75) = 53,91225, en la mitad justa; en binario la cuenta queda "
+             "apenas por encima, redondeado = 53,9123"},
+        Case{"188 hours: the hours' assignment, not a position", [] { return withBracket(hoursInput(Category::HsMedio, "12"), 3); },
+             none, ",", Item::Productivity,
+             "7 % de 602,6805 (001 asignación por horas 524,07 + 010 78,6105) = 42,187635, redondeado = 42,1876"},
         Case{"188", typicalInput, sel734, ",", Item::Productivity,
              "7 % de 1595,5987 (001 1012,5 + 002 68,175 + 016 101,25 + 010 177,2887 + 078 236,385) = 111,691909, redondeado = 111,6919"},
         // 651: B = 655.425 + 114.75 + 53.9123 + 110 + 100 = 1034.0873; the contribution base
@@ -164,6 +187,11 @@ INSTANTIATE_TEST_SUITE_P(
              sel734, ".", Item::Law4035, "0.6 % de 1913.8006 (base de aportes: 001 1012.5 + 002 68.175 + 016 101.25 + 010 177.2887 + 078 236.385 + 006 193 + 014 13.51 + 188 111.6919; no entran 084 y 113) = 11.4828036, redondeado = 11.4828"},
         Case{"332", [] { auto in = typicalInput(); in.VELDOR = true; return in; }, sel734, ",", Item::UnionDues,
              "2 % de 2023,8006 (base de aportes 1913,8006 + 084 110; base de aportes: 001 1012,5 + 002 68,175 + 016 101,25 + 010 177,2887 + 078 236,385 + 006 193 + 014 13,51 + 188 111,6919; no entra 113) = 40,476012, redondeado = 40,476"},
+        // With the incentive off the union dues' base is the contribution base alone: no "+ incentivo 0".
+        Case{"332 without incentive", [] { auto in = typicalInput(); in.VELDOR = true; in.opincentivo = false; return in; },
+             sel734, ",", Item::UnionDues,
+             "2 % de 1913,8006 (base de aportes: 001 1012,5 + 002 68,175 + 016 101,25 + 010 177,2887 + 078 236,385 + "
+             "006 193 + 014 13,51 + 188 111,6919; no entran 113 y 172) = 38,276012, redondeado = 38,276"},
         Case{"512", [] { auto in = typicalInput(); in.cajacomp = true; return in; }, sel734, ",",
              Item::CompensationFund, "4,5 % de 1913,8006 (base de aportes: 001 1012,5 + 002 68,175 + 016 101,25 + 010 177,2887 + 078 236,385 + 006 193 + 014 13,51 + 188 111,6919; no entran 084 y 113) = 86,121027, redondeado = 86,121"},
         Case{"510", [] { auto in = typicalInput(); in.Seguro3011 = true; return in; }, sel734, ",", Item::Insurance,
@@ -254,6 +282,15 @@ TEST(ExplainRow, EveryRowOfManyReceiptsEndsWithItsAmountAndNamesItsInputs)
             const ReceiptRow &row = r->rows[static_cast<std::size_t>(i)];
             const std::string text = explainRow(*r, i);
             SCOPED_TRACE(text);
+            // Never the 17 or 18 digits of a binary value; one minus sign, the receipt's.
+            int run = 0, longest = 0;
+            for (char ch : text) {
+                run = std::isdigit(static_cast<unsigned char>(ch)) ? run + 1 : (ch == sep[0] ? run : 0);
+                longest = std::max(longest, run);
+            }
+            EXPECT_LE(longest, 15);
+            EXPECT_EQ(text.find("−"), std::string::npos);
+            EXPECT_EQ(text.find("incentivo 0"), std::string::npos);
             const std::string tail = " = " + row.amount.text(sep);
             ASSERT_GE(text.size(), tail.size());
             EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
@@ -323,5 +360,91 @@ TEST(ExplainRow, NoRowNoText)
     EXPECT_EQ(explainRow(r, -1), "");
     EXPECT_EQ(explainRow(r, r.rowIndex), "");
 }
+
+} // namespace
+
+namespace
+{
+
+struct NotPaidCase {
+    const char *name;
+    std::function<PayInput()> input;
+    std::function<SelectedCargo()> selection;
+    Item item;
+    const char *reason;
+};
+
+std::ostream &operator<<(std::ostream &os, const NotPaidCase &c)
+{
+    return os << c.name;
+}
+
+class RowsNotPaid : public testing::TestWithParam<NotPaidCase>
+{
+};
+
+// Every kind of row that may be left out says why, in the form's words.
+TEST_P(RowsNotPaid, SayWhy)
+{
+    const NotPaidCase &c = GetParam();
+    const Receipt r = receiptOf(c.input(), c.selection(), ",");
+    const std::vector<NotPaid> notPaid = rowsNotPaid(r);
+    const auto it = std::find_if(notPaid.begin(), notPaid.end(), [&](const NotPaid &n) { return n.item == c.item; });
+    ASSERT_NE(it, notPaid.end()) << "the row is paid";
+    EXPECT_EQ(it->reason, c.reason);
+    EXPECT_EQ(whyNotPaid(r, c.item), c.reason);
+    // None of the rows listed is on the receipt, and every row of the order is one or the other.
+    for (const NotPaid &n : notPaid)
+        for (int i = 0; i < r.rowIndex; ++i)
+            EXPECT_NE(r.rows[static_cast<std::size_t>(i)].item, n.item);
+    EXPECT_EQ(notPaid.size() + static_cast<std::size_t>(r.rowIndex), 26u);
+}
+
+const auto sel734NotPaid = [] { return selectionAfterTyping("734"); };
+const auto noSelection = [] { return SelectedCargo{}; };
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    EveryReason, RowsNotPaid,
+    testing::Values(
+        NotPaidCase{"complement", cargoInput, [] { return customPoints("1000", "0", "0", "0", "0"); }, Item::Complement,
+                    "no se paga: Comp básico es 0"},
+        NotPaidCase{"position_row_in_hours", [] { return hoursInput(Category::HsMedio, "12"); }, noSelection,
+                    Item::FullDay, "no se paga en un recibo por horas: solo a un cargo"},
+        NotPaidCase{"working_day", typicalInput, sel734NotPaid, Item::ExtendedDay,
+                    "no se paga: Jorn. completa es 0 y Prol. de jornada es 0"},
+        NotPaidCase{"tardif", cargoInput, [] { return selectionAfterTyping("808"); }, Item::Tardif,
+                    "no se paga: Tarea diferenc. es 0"},
+        NotPaidCase{"no_bracket", cargoInput, sel734NotPaid, Item::Seniority, "no se paga: no se eligió antigüedad"},
+        NotPaidCase{"bracket_at_0", [] { return withBracket(cargoInput(), 1); }, sel734NotPaid, Item::Seniority,
+                    "no se paga: la antigüedad es Menos de 1 año (0 %)"},
+        NotPaidCase{"no_zone", cargoInput, sel734NotPaid, Item::Zone, "no se paga: no se eligió zona"},
+        NotPaidCase{"common_zone", [] { auto in = cargoInput(); in.zona = 0; return in; }, sel734NotPaid, Item::Zone,
+                    "no se paga: la zona es Común (0 %)"},
+        NotPaidCase{"incentive_box", [] { auto in = typicalInput(); in.opincentivo = false; return in; }, sel734NotPaid,
+                    Item::Incentive, "no se paga: la casilla Incentivo está desmarcada"},
+        NotPaidCase{"incentive_hours", [] { return hoursInput(Category::HsSuperior, "10"); }, noSelection,
+                    Item::Incentive, "no se paga: Número de horas con incentivo es 0"},
+        NotPaidCase{"minimum_reached", typicalInput, sel734NotPaid, Item::Minimum,
+                    "no se paga: el haber estimado (1395,8513144) ya alcanza el mínimo de 1290"},
+        NotPaidCase{"minimum_points", cargoInput, [] { return customPoints("900", "0", "0", "0", "0"); }, Item::Minimum,
+                    "no se paga: con 900 puntos básicos el cargo no lleva adicional para mínimo (solo más de 900)"},
+        NotPaidCase{"transport", typicalInput, sel734NotPaid, Item::Transport,
+                    "no se paga: la casilla Transporte está desmarcada"},
+        NotPaidCase{"children", typicalInput, sel734NotPaid, Item::Children, "no se paga: la casilla Hijos está desmarcada"},
+        NotPaidCase{"large_family", [] { auto in = typicalInput(); in.hijos = true; in.cantidadhijos = "2"; return in; },
+                    sel734NotPaid, Item::LargeFamily,
+                    "no se paga: 2 hijos en total no hacen familia numerosa (desde 3)"},
+        NotPaidCase{"spouse", typicalInput, sel734NotPaid, Item::Spouse, "no se paga: la casilla Conyuge está desmarcada"},
+        NotPaidCase{"absence_fraction", [] { auto in = typicalInput(); in.dinasist = "1,5"; return in; }, sel734NotPaid,
+                    Item::Absence,
+                    "no se paga: 1,5 días de inasistencia; se descuenta con 1, 2 o 3 días justos o desde más de 3"},
+        NotPaidCase{"no_absence", typicalInput, sel734NotPaid, Item::Absence, "no se paga: sin días de inasistencia"},
+        NotPaidCase{"deduction_box", typicalInput, sel734NotPaid, Item::Law4035,
+                    "no se descuenta: la casilla Ley 4035 está desmarcada"},
+        NotPaidCase{"insurance_box", typicalInput, sel734NotPaid, Item::Insurance,
+                    "no se descuenta: la casilla Seguro (3011) está desmarcada"}),
+    [](const testing::TestParamInfo<NotPaidCase> &param) { return std::string(param.param.name); });
+// clang-format on
 
 } // namespace
