@@ -77,8 +77,12 @@ public:
     {
         if (!std::isfinite(v) || std::fabs(v) >= 1e18)
             return std::nullopt;
+        // A double has as many decimals as binary places after its point: at most 53 - its exponent.
+        int exponent = 0;
+        std::frexp(v, &exponent);
+        const int places = std::clamp(53 - exponent, 0, 1100);
         std::array<char, 1200> buf{};
-        const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), v, std::chars_format::fixed, 1100);
+        const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), v, std::chars_format::fixed, places);
         if (res.ec != std::errc())
             return std::nullopt;
         return parse(std::string_view(buf.data(), static_cast<std::size_t>(res.ptr - buf.data())));
@@ -380,6 +384,8 @@ public:
         money(amount);
         return std::move(out_);
     }
+
+    std::string take() { return std::move(out_); }
 
 private:
     std::string_view sep_;
@@ -991,8 +997,14 @@ std::string whyNotPaid(const Receipt &r, Item item)
                 return "no se paga: con " + std::to_string(f.basicPoints) +
                        " puntos básicos el cargo no lleva adicional para mínimo (solo más de " +
                        std::to_string(s.minimumBasicPoints) + ")";
-            return "no se paga: el haber estimado (" + formatDouble(f.minimumN, sep) + ") ya alcanza el mínimo de " +
-                   std::to_string(s.minimum);
+            // B less the estimate, worked out as the row's explanation works it out.
+            const Decimal n = Decimal::of(f.minimumBase)
+                                  .minus(Decimal::of(f.estimateBase).times(Decimal::shown(s.deductionEstimate)));
+            Text t(sep);
+            t << "no se paga: el haber estimado (";
+            t.worked(n) << ") ya alcanza el mínimo de ";
+            t.whole(s.minimum);
+            return t.take();
         }
         return "no se paga: " + std::string(fieldLabel(Field::jorcom)) + " es " + std::to_string(f.fullDayPoints) +
                " y " + std::string(fieldLabel(Field::proljor)) + " es " + std::to_string(f.extendedDayPoints);
