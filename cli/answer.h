@@ -47,8 +47,9 @@ private:
 };
 
 // Answers, one JSON object on one line, without a trailing newline. With
-// explanations, each row carries its "formula" and the answer the totals'
-// "formulas".
+// explanations, each row carries its "formula", the answer the totals'
+// "formulas" and "noPagados": the rows not written, each {"codigo",
+// "concepto", "motivo"}.
 void writeReceiptJson(OutBuffer &out, const Receipt &receipt, bool explanations = false);
 void writeErrorJson(OutBuffer &out, std::string_view field, std::string_view message); // empty field -> null
 

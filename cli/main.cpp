@@ -7,6 +7,7 @@
 #include "messages.h"
 #include "pdf_output.h"
 #include "qtspanish.h"
+#include "receipt_text.h"
 #include "stop_signals.h"
 #include "stream.h"
 #include "summary.h"
@@ -15,9 +16,12 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 using namespace pagarel;
@@ -49,6 +53,24 @@ void holdClosedStandardStreams()
 void speakSpanish()
 {
     installQtSpanish();
+}
+
+// The text receipt's explanations fill the terminal's width, or COLUMNS
+// when set, and 100 columns where there is no terminal to fit.
+std::size_t explanationWidth()
+{
+    constexpr std::size_t kNarrowest = 40; // below this a line holds too little of an explanation
+    constexpr std::size_t kWidest = 1000;
+    if (const char *columns = std::getenv("COLUMNS")) {
+        char *end = nullptr;
+        const long v = std::strtol(columns, &end, 10);
+        if (end != columns && *end == '\0' && v > 0)
+            return std::clamp(static_cast<std::size_t>(v), kNarrowest, kWidest);
+    }
+    winsize size{};
+    if (isatty(STDOUT_FILENO) && ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0)
+        return std::clamp(static_cast<std::size_t>(size.ws_col), kNarrowest, kWidest);
+    return pagarel::kExplanationWidth;
 }
 
 int catalogue()
@@ -169,6 +191,7 @@ int main(int argc, char **argv)
 
     Answering how;
     how.explanations = parser.isSet(explicar);
+    how.width = explanationWidth();
     how.json = parser.isSet(json) || parser.isSet(jsonl);
     how.diagnose = parser.isSet(diagnosticar);
     EnvironmentLocale system = environmentLocale();

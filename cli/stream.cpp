@@ -149,7 +149,7 @@ int Answerer::answer(std::string_view json, OutBuffer &out)
         writeReceiptJson(out, receipt, how_.explanations);
     } else {
         // Whatever a request's texts hold, nothing reaches a terminal that acts on it.
-        out.append(shownLines(receiptText(receipt, how_.explanations)));
+        out.append(shownLines(receiptText(receipt, how_.explanations, how_.width)));
     }
     if (request_.recibo || summary_)
         addCotejo(out, receipt);

@@ -20,15 +20,21 @@ struct Run {
 };
 
 // locale, when given, is the run's LC_ALL and LANG ("es_AR.UTF-8"); else the test's own.
-inline Run runCli(const QStringList &args, const QByteArray &input, const QString &locale = {})
+// columns is the COLUMNS the program sees; none when empty, so that the answers
+// do not depend on the terminal the tests were started from.
+inline Run runCli(const QStringList &args, const QByteArray &input, const QString &locale = {},
+                  const QString &columns = {})
 {
     QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (!locale.isEmpty()) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("LC_ALL"), locale);
         env.insert(QStringLiteral("LANG"), locale);
-        p.setProcessEnvironment(env);
     }
+    env.remove(QStringLiteral("COLUMNS"));
+    if (!columns.isEmpty())
+        env.insert(QStringLiteral("COLUMNS"), columns);
+    p.setProcessEnvironment(env);
     p.start(QStringLiteral(PAGAREL_CLI_PATH), args);
     p.write(input);
     p.closeWriteChannel();
