@@ -212,6 +212,7 @@ Cotejo::Cotejo(QWidget *parent) : QWidget(parent)
     outer->addWidget(candidateArea_);
 
     busyDelay_ = new QTimer(this);
+    busyDelay_->setObjectName(QStringLiteral("demoraBarra"));
     busyDelay_->setSingleShot(true);
     busyDelay_->setInterval(kBusyAfterMs);
     connect(busyDelay_, &QTimer::timeout, this, [this] { busy_->setVisible(searching_); });

@@ -26,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
+#include <QTimer>
 
 #include <algorithm>
 #include <memory>
@@ -53,6 +54,7 @@ enum class Office {
     BracketAndZone, // "Entre 5 y 7 años" and "Muy desfavorable" instead of "Entre 2 y 5 años" and no zone
     MoreHours,      // 21 hours instead of 15
     SharedPoints,   // 788, whose points 609 shares, instead of 734
+    HoursInstead,   // 10 hours of the higher level instead of the position
 };
 
 } // namespace
@@ -663,6 +665,10 @@ private slots:
         QTest::newRow("shared points") << Office::SharedPoints
                                        << QStringList{QStringLiteral("734 Asistente Social → 788 "),
                                                       QStringLiteral("(o 609)")};
+        QTest::newRow("hours instead of the position")
+            << Office::HoursInstead
+            << QStringList{QStringLiteral("Categoría: Cargo → Hs. N. Superior"),
+                           QStringLiteral("Número de horas N. Superior: 0 → 10")};
     }
     void searchThenApply()
     {
@@ -686,6 +692,12 @@ private slots:
             break;
         case Office::SharedPoints:
             cargo = pagarel::selectionAfterTyping("788");
+            break;
+        case Office::HoursInstead:
+            in.category = pagarel::Category::HsSuperior;
+            in.numerohorassup = "10";
+            in.numhorascod113 = "10";
+            cargo = {};
             break;
         }
         const pagarel::RealReceipt paper = officePaper(in, cargo);
@@ -716,9 +728,10 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(searchButton()));
         // The data went onto the forms: their run reproduces the paper on its own.
         const pagarel::PayCalculator calculator(QString(sep_).toStdString());
-        const auto r = std::get<pagarel::Receipt>(
-            calculator.run(entryForm().payInput(),
-                           office == Office::MoreHours ? pagarel::SelectedCargo{} : selectionForm().selectedCargo()));
+        const pagarel::PayInput applied = entryForm().payInput();
+        const auto r = std::get<pagarel::Receipt>(calculator.run(applied, applied.category == pagarel::Category::Cargo
+                                                                              ? selectionForm().selectedCargo()
+                                                                              : pagarel::SelectedCargo{}));
         QVERIFY(pagarel::matchReceipt(r, paper).reproduces());
         if (office == Office::SharedPoints) {
             const QString code = ctl<QLineEdit>(selection(), QStringLiteral("codcargo"))->text();
@@ -752,6 +765,25 @@ private slots:
         QVERIFY2(closest.contains(QStringLiteral("Difiere todavía: 777")), qPrintable(closest));
         // Nothing to apply when nothing changes.
         QVERIFY(!cotejo().findChild<QWidget *>(QStringLiteral("aplicar_0")));
+    }
+
+    void busyBarAfterAMoment()
+    {
+        // The form alone, as its owner drives it: a search that takes a while shows the bar.
+        Cotejo form;
+        auto *bar = ctl(form, QStringLiteral("progresoBusqueda"));
+        auto *delay = ctl<QTimer>(form, QStringLiteral("demoraBarra"));
+        form.showSearching();
+        QVERIFY(!bar->isVisibleTo(&form));
+        QVERIFY(delay->isActive());
+        QVERIFY(QTest::qWaitFor([&] { return bar->isVisibleTo(&form); }, pagarel::test::kStateWait));
+        form.showSearchCancelled();
+        QVERIFY(!bar->isVisibleTo(&form));
+        // One that answers sooner never shows it.
+        form.showSearching();
+        form.showCandidates(pagarel::SearchResult{});
+        QVERIFY(!delay->isActive());
+        QVERIFY(!bar->isVisibleTo(&form));
     }
 
     void emptyLinesAreAskedForFirst()
