@@ -236,7 +236,11 @@ Cotejo::Cotejo(QWidget *parent) : QWidget(parent)
     connect(openKey, &QShortcut::activated, open, &QPushButton::click);
     connect(searchButton_, &QPushButton::clicked, this, &Cotejo::searchClicked);
     auto *findKey = new QShortcut(QKeySequence::Find, this);
-    connect(findKey, &QShortcut::activated, searchButton_, &QPushButton::click);
+    // As if the button were reached and pressed: the answer's "Aplicar" then takes the keyboard.
+    connect(findKey, &QShortcut::activated, this, [this] {
+        searchButton_->setFocus(Qt::ShortcutFocusReason);
+        searchButton_->click();
+    });
 
     for (int t = 0; t < 3; ++t) {
         TotalLine &total = totals_[t];

@@ -863,12 +863,14 @@ private slots:
         QCOMPARE(button->text(QAccessible::Name), QStringLiteral("Buscar datos que den este recibo"));
         QVERIFY(!button->text(QAccessible::Description).isEmpty());
         // Ctrl+F searches too.
-        searchButton()->setFocus();
-        QTest::keyClick(searchButton(), Qt::Key_F, Qt::ControlModifier);
+        on("real_0")->setFocus();
+        QTest::keyClick(on("real_0"), Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(searchButton()->hasFocus());
         QVERIFY(cotejo().searching());
         QCOMPARE(QAccessible::queryAccessibleInterface(searchButton())->text(QAccessible::Name),
                  QStringLiteral("Cancelar búsqueda"));
         waitForSearch();
+        QCOMPARE(QApplication::focusWidget(), on("aplicar_0"));
         QAccessibleInterface *state = QAccessible::queryAccessibleInterface(on("estadoBusqueda"));
         QCOMPARE(state->text(QAccessible::Name), QStringLiteral("Estado de la búsqueda"));
         QVERIFY(state->text(QAccessible::Description).contains(QStringLiteral("dan este recibo")));

@@ -220,18 +220,9 @@ private slots:
         const QImage shot = cotejo.screen()->grabWindow(0).toImage().copy(cotejo.frameGeometry());
         QVERIFY(shot.save(QStringLiteral(PAGAREL_SCREENSHOT_DIR "/cotejo_candidatos.png")));
 
-        // Ctrl+F came from the search: the keyboard is on the first "Aplicar" only when
-        // the button had it, so it is reached with Tab from the button.
+        // Ctrl+F took the keyboard to the search, and its answer to the first "Aplicar".
         QWidget *apply = cotejo.findChild<QWidget *>("aplicar_0");
-        if (QApplication::focusWidget() != apply) {
-            search->setFocus();
-            QVERIFY(QTest::qWaitFor([&] { return search->hasFocus(); }, kStateWait));
-            for (int hops = 0; hops < 20 && QApplication::focusWidget() != apply; ++hops) {
-                QWidget *before = QApplication::focusWidget();
-                QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Tab")}));
-                QVERIFY(QTest::qWaitFor([&] { return QApplication::focusWidget() != before; }, kStateWait));
-            }
-        }
+        QVERIFY(QTest::qWaitFor([&] { return QApplication::focusWidget() == apply; }, kStateWait));
         QCOMPARE(QApplication::focusWidget(), apply);
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("space")}));
         QVERIFY(QTest::qWaitFor([&] { return cotejo.findChild<QWidget *>("aplicar_0") == nullptr; }, kStateWait));
