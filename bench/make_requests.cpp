@@ -6,6 +6,7 @@
 //   pagarel-bench-requests N [SEED] > requests.jsonl
 
 #include "catalogue.h"
+#include "fields.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -28,29 +29,33 @@ public:
         out_.clear();
         const bool es = pick(2) == 0;
         sep_ = es ? ',' : '.';
-        out_ += "{\"locale\":";
+        out_ += '{';
+        str(kLocaleKey);
+        out_ += ':';
         str(es ? "es_AR" : "en_US");
 
         const unsigned kind = pick(100);
         if (kind < 45)
             cargo();
         else if (kind < 70)
-            hours("horasmedio", "numerohorasmed");
+            hours(Category::HsMedio, &PayInput::numerohorasmed);
         else if (kind < 95)
-            hours("horassup", "numerohorassup");
+            hours(Category::HsSuperior, &PayInput::numerohorassup);
         else
-            key("category"), out_ += "null";
+            key(keyOf<FieldKind::Category>), out_ += "null";
 
         common();
         // About one request in twenty carries a text the run cannot read.
         if (pick(20) == 0) {
-            static constexpr std::string_view fields[] = {"cantkm", "dinasist", "cantidadhijos", "numhorascod113"};
+            static constexpr std::string_view fields[] = {keyOf<&PayInput::cantkm>, keyOf<&PayInput::dinasist>,
+                                                          keyOf<&PayInput::cantidadhijos>,
+                                                          keyOf<&PayInput::numhorascod113>};
             static constexpr std::string_view junk[] = {"", "doce", "1e3", "12,5.0", "1 000", "-", "inf"};
             key(fields[pick(4)]);
             str(junk[pick(7)]);
             if (pick(2)) {
-                key("transporte"), out_ += "true";
-                key("hijos"), out_ += "true";
+                key(keyOf<&PayInput::transporte>), out_ += "true";
+                key(keyOf<&PayInput::hijos>), out_ += "true";
             }
         }
         out_ += "}\n";
@@ -91,91 +96,102 @@ private:
 
     void cargo()
     {
-        key("category");
-        str("cargo");
+        key(keyOf<FieldKind::Category>);
+        str(categoryKey(Category::Cargo));
         const int row = static_cast<int>(pick(static_cast<unsigned>(PositionCatalogue::rowCount())));
         const CargoRecord &r = PositionCatalogue::rowAt(row);
-        key("cargo");
+        key(kCargoKey);
         const unsigned form = pick(10);
         if (form < 6) {
-            out_ += "{\"codcargo\":";
+            out_ += '{';
+            str(keyOf<&SelectedCargo::codeText>);
+            out_ += ':';
             str(r.code);
             out_ += "}";
         } else if (form < 9) {
-            out_ += "{\"row\":" + std::to_string(row) + ",\"codeRow\":" + std::to_string(row) + ",\"codcargo\":";
+            // The keys in the order this stream has always had, not the table's.
+            out_ += '{';
+            str(keyOf<&SelectedCargo::row>);
+            out_ += ':' + std::to_string(row);
+            key(keyOf<&SelectedCargo::codeRow>);
+            out_ += std::to_string(row);
+            key(keyOf<&SelectedCargo::codeText>);
             str(r.code);
-            out_ += ",\"cargox\":";
+            key(keyOf<&SelectedCargo::nameText>);
             str(r.name);
-            out_ += ",\"punbas\":";
+            key(keyOf<&SelectedCargo::basicText>);
             str(r.basicPoints);
-            out_ += ",\"compbas\":";
+            key(keyOf<&SelectedCargo::complementText>);
             str(r.complementPoints);
-            out_ += ",\"proljor\":";
+            key(keyOf<&SelectedCargo::extendedDayText>);
             str(r.extendedDayPoints);
-            out_ += ",\"jorcom\":";
+            key(keyOf<&SelectedCargo::fullDayText>);
             str(pick(4) == 0 ? std::string_view("650") : r.fullDayPoints);
-            out_ += ",\"tardif\":";
+            key(keyOf<&SelectedCargo::tardifText>);
             str(r.tardifPoints);
             out_ += "}";
         } else {
-            out_ += "{\"codcargo\":\"000\"}"; // no such position: refused
+            out_ += '{';
+            str(keyOf<&SelectedCargo::codeText>);
+            out_ += ":\"000\"}"; // no such position: refused
         }
     }
 
-    void hours(std::string_view category, std::string_view field)
+    void hours(Category category, std::string PayInput::*field)
     {
-        key("category");
-        str(category);
-        key(field);
+        key(keyOf<FieldKind::Category>);
+        str(categoryKey(category));
+        key(fieldOf(field).key);
         number(40);
-        key("numhorascod06");
+        key(keyOf<&PayInput::numhorascod06>);
         number(40);
-        key("numhorasincen");
+        key(keyOf<&PayInput::numhorasincen>);
         number(40);
-        key("numhorascod113");
+        key(keyOf<&PayInput::numhorascod113>);
         number(40);
     }
 
     void common()
     {
-        key("antiguedad");
+        key(keyOf<&PayInput::seniorityBracket>);
         out_ += std::to_string(pick(13));
-        key("zona");
+        key(keyOf<&PayInput::zona>);
         out_ += std::to_string(static_cast<int>(pick(6)) - 1);
-        key("opincentivo");
+        key(keyOf<&PayInput::opincentivo>);
         out_ += pick(4) ? "true" : "false";
         if (pick(3) == 0) {
-            key("transporte"), out_ += "true";
-            key("cantkm");
+            key(keyOf<&PayInput::transporte>), out_ += "true";
+            key(keyOf<&PayInput::cantkm>);
             number(300);
         }
         if (pick(3) == 0) {
-            key("hijos"), out_ += "true";
-            key("cantidadhijos");
+            key(keyOf<&PayInput::hijos>), out_ += "true";
+            key(keyOf<&PayInput::cantidadhijos>);
             str(std::to_string(pick(6)));
         }
         if (pick(8) == 0) {
-            key("hijosdisc"), out_ += "true";
-            key("cantidadhijosdisc");
+            key(keyOf<&PayInput::hijosdisc>), out_ += "true";
+            key(keyOf<&PayInput::cantidadhijosdisc>);
             str(std::to_string(pick(3)));
         }
         if (pick(3) == 0)
-            key("conyuge"), out_ += "true";
+            key(keyOf<&PayInput::conyuge>), out_ += "true";
         if (pick(5) == 0) {
-            key("dinasist");
+            key(keyOf<&PayInput::dinasist>);
             str(std::to_string(pick(6)));
         }
-        static constexpr std::string_view boxes[] = {"Iosper", "Osplad",   "APORTEJUB", "Ley4035",
-                                                     "VELDOR", "cajacomp", "Seguro3011"};
-        for (std::string_view b : boxes) {
+        static constexpr bool PayInput::*boxes[] = {&PayInput::Iosper,    &PayInput::Osplad, &PayInput::APORTEJUB,
+                                                    &PayInput::Ley4035,   &PayInput::VELDOR, &PayInput::cajacomp,
+                                                    &PayInput::Seguro3011};
+        for (bool PayInput::*b : boxes) {
             if (pick(2)) {
-                key(b);
+                key(fieldOf(b).key);
                 out_ += "true";
             }
         }
         static constexpr std::string_view names[] = {"Pérez, Ana María", "Núñez, José",          "Gómez, Lucía", "",
                                                      "O'Connor, Ian",    "Ibáñez \"Tito\", Raúl"};
-        key("Docente");
+        key(keyOf<&PayInput::Docente>);
         str(names[pick(6)]);
     }
 

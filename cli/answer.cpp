@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <vector>
 
 namespace pagarel::cli
 {
@@ -186,6 +187,7 @@ void writeReceiptJson(OutBuffer &out, const Receipt &r, bool explanations)
     struct Formulas {
         std::array<std::string, Receipt::kMaxRows> rows;
         std::array<std::string, 3> totals;
+        std::vector<NotPaid> notPaid;
     };
     std::optional<Formulas> f; // only when asked for: a plain answer builds no text
     if (explanations)
@@ -207,6 +209,11 @@ void writeReceiptJson(OutBuffer &out, const Receipt &r, bool explanations)
         f->totals = {explainTotal(r, Total::Earnings), explainTotal(r, Total::Deductions), explainTotal(r, Total::Net)};
         for (const std::string &t : f->totals)
             bound += 32 + escapedBound(t.size());
+        f->notPaid = rowsNotPaid(r);
+        bound += 16;
+        for (const NotPaid &np : f->notPaid)
+            bound += 48 + escapedBound(np.code.size()) + escapedBound(np.conceptText.size()) +
+                     escapedBound(np.reason.size());
     }
 
     char *p = out.room(bound);
@@ -247,7 +254,19 @@ void writeReceiptJson(OutBuffer &out, const Receipt &r, bool explanations)
         p = escaped(p, f->totals[1]);
         p = Out::copy(p, ",\"liquido\":");
         p = escaped(p, f->totals[2]);
-        *p++ = '}';
+        // The rows the run did not write, and why: {"codigo", "concepto", "motivo"}.
+        p = Out::copy(p, "},\"noPagados\":[");
+        for (std::size_t i = 0; i < f->notPaid.size(); ++i) {
+            const NotPaid &np = f->notPaid[i];
+            p = Out::copy(p, i ? ",{\"codigo\":" : "{\"codigo\":");
+            p = escaped(p, np.code);
+            p = Out::copy(p, ",\"concepto\":");
+            p = escaped(p, np.conceptText);
+            p = Out::copy(p, ",\"motivo\":");
+            p = escaped(p, np.reason);
+            *p++ = '}';
+        }
+        *p++ = ']';
     }
     p = Out::copy(p, ",\"docente\":");
     p = escaped(p, r.docente);
@@ -285,6 +304,16 @@ void appendErrorJson(std::string &out, std::string_view field, std::string_view 
 void writeJsonString(OutBuffer &out, std::string_view s)
 {
     out.commit(escaped(out.room(escapedBound(s.size())), s));
+}
+
+std::string quoted(std::string_view s)
+{
+    std::string q;
+    q.reserve(s.size() + 2);
+    q += '"';
+    q += s;
+    q += '"';
+    return q;
 }
 
 } // namespace pagarel::cli

@@ -47,8 +47,9 @@ private:
 };
 
 // Answers, one JSON object on one line, without a trailing newline. With
-// explanations, each row carries its "formula" and the answer the totals'
-// "formulas".
+// explanations, each row carries its "formula", the answer the totals'
+// "formulas" and "noPagados": the rows not written, each {"codigo",
+// "concepto", "motivo"}.
 void writeReceiptJson(OutBuffer &out, const Receipt &receipt, bool explanations = false);
 void writeErrorJson(OutBuffer &out, std::string_view field, std::string_view message); // empty field -> null
 
@@ -58,5 +59,8 @@ void appendErrorJson(std::string &out, std::string_view field, std::string_view 
 
 // A JSON string: quoted, with quotes, backslashes and control characters escaped.
 void writeJsonString(OutBuffer &out, std::string_view s);
+
+// A key or a text named in a message: "cantkm", between quotes, as it is.
+std::string quoted(std::string_view s);
 
 } // namespace pagarel::cli

@@ -1,6 +1,8 @@
 #include "diagnose.h"
 
 #include "catalogue.h"
+#include "fields.h"
+#include "request.h"
 
 #include <string>
 
@@ -29,152 +31,114 @@ void intValue(OutBuffer &out, long long v)
     out.append(std::to_string(v));
 }
 
-std::string_view categoryKey(Category c)
-{
-    switch (c) {
-    case Category::Cargo:
-        return "cargo";
-    case Category::HsMedio:
-        return "horasmedio";
-    case Category::HsSuperior:
-        return "horassup";
-    case Category::None:
-        break;
-    }
-    return {};
-}
-
 // A catalogue position as its code alone; anything else as the whole
 // selection form, as a request states typed points.
 void cargoValue(OutBuffer &out, const SelectedCargo &c)
 {
     const std::optional<int> row = PositionCatalogue::findByCode(c.codeText);
     if (row && c.row == row && c.codeRow == row) {
-        out.append("{\"codcargo\":");
+        bool first = true;
+        out.push('{');
+        key(out, keyOf<&SelectedCargo::codeText>, first);
         writeJsonString(out, c.codeText);
         out.push('}');
         return;
     }
-    const auto rowValue = [&](const std::optional<int> &r) {
-        if (r)
-            intValue(out, *r);
-        else
-            out.append("null");
-    };
-    bool first = true;
-    out.push('{');
-    key(out, "cargox", first);
-    writeJsonString(out, c.nameText);
-    key(out, "codcargo", first);
-    writeJsonString(out, c.codeText);
-    key(out, "codeRow", first);
-    rowValue(c.codeRow);
-    key(out, "compbas", first);
-    writeJsonString(out, c.complementText);
-    key(out, "jorcom", first);
-    writeJsonString(out, c.fullDayText);
-    key(out, "proljor", first);
-    writeJsonString(out, c.extendedDayText);
-    key(out, "punbas", first);
-    writeJsonString(out, c.basicText);
-    key(out, "row", first);
-    rowValue(c.row);
-    key(out, "tardif", first);
-    writeJsonString(out, c.tardifText);
-    out.push('}');
+    writeCargo(out, c);
 }
 
 // One change under the request's keys: a box with its count is two keys.
 void change(OutBuffer &out, const SearchCandidate &c, SearchInput what, bool &first)
 {
     const PayInput &in = c.input;
-    const auto flag = [&](std::string_view k, bool v) {
-        key(out, k, first);
-        boolValue(out, v);
+    const auto flag = [&](bool PayInput::*box) {
+        key(out, fieldOf(box).key, first);
+        boolValue(out, in.*box);
     };
-    const auto text = [&](std::string_view k, const std::string &v) {
-        key(out, k, first);
-        writeJsonString(out, v);
+    const auto text = [&](std::string PayInput::*field) {
+        key(out, fieldOf(field).key, first);
+        writeJsonString(out, in.*field);
+    };
+    const auto whole = [&](int PayInput::*field) {
+        key(out, fieldOf(field).key, first);
+        intValue(out, in.*field);
+    };
+    const auto boxCount = [&](bool PayInput::*box, std::string PayInput::*count) {
+        flag(box);
+        if (in.*box)
+            text(count);
     };
     switch (what) {
     case SearchInput::Category:
-        key(out, "category", first);
+        key(out, keyOf<FieldKind::Category>, first);
         if (in.category == Category::None)
             out.append("null");
         else
             writeJsonString(out, categoryKey(in.category));
         break;
     case SearchInput::Position:
-        key(out, "cargo", first);
+        key(out, kCargoKey, first);
         cargoValue(out, c.cargo);
         break;
     case SearchInput::HoursMedio:
-        text("numerohorasmed", in.numerohorasmed);
+        text(&PayInput::numerohorasmed);
         break;
     case SearchInput::HoursSuperior:
-        text("numerohorassup", in.numerohorassup);
+        text(&PayInput::numerohorassup);
         break;
     case SearchInput::Hours06:
-        text("numhorascod06", in.numhorascod06);
+        text(&PayInput::numhorascod06);
         break;
     case SearchInput::HoursIncentive:
-        text("numhorasincen", in.numhorasincen);
+        text(&PayInput::numhorasincen);
         break;
     case SearchInput::Hours113:
-        text("numhorascod113", in.numhorascod113);
+        text(&PayInput::numhorascod113);
         break;
     case SearchInput::Bracket:
-        key(out, "antiguedad", first);
-        intValue(out, in.seniorityBracket);
+        whole(&PayInput::seniorityBracket);
         break;
     case SearchInput::Zone:
-        key(out, "zona", first);
-        intValue(out, in.zona);
+        whole(&PayInput::zona);
         break;
     case SearchInput::Incentive:
-        flag("opincentivo", in.opincentivo);
+        flag(&PayInput::opincentivo);
         break;
     case SearchInput::Transport:
-        flag("transporte", in.transporte);
-        if (in.transporte)
-            text("cantkm", in.cantkm);
+        boxCount(&PayInput::transporte, &PayInput::cantkm);
         break;
     case SearchInput::Children:
-        flag("hijos", in.hijos);
-        if (in.hijos)
-            text("cantidadhijos", in.cantidadhijos);
+        boxCount(&PayInput::hijos, &PayInput::cantidadhijos);
         break;
     case SearchInput::DiffChildren:
-        flag("hijosdisc", in.hijosdisc);
-        if (in.hijosdisc)
-            text("cantidadhijosdisc", in.cantidadhijosdisc);
+        boxCount(&PayInput::hijosdisc, &PayInput::cantidadhijosdisc);
         break;
     case SearchInput::Spouse:
-        flag("conyuge", in.conyuge);
+        flag(&PayInput::conyuge);
         break;
     case SearchInput::Absence:
-        text("dinasist", in.dinasist);
+        text(&PayInput::dinasist);
         break;
     case SearchInput::Iosper:
-        flag("Iosper", in.Iosper);
+        flag(&PayInput::Iosper);
         break;
     case SearchInput::Osplad:
-        flag("Osplad", in.Osplad);
+        flag(&PayInput::Osplad);
         break;
     case SearchInput::APORTEJUB:
-        flag("APORTEJUB", in.APORTEJUB);
+        flag(&PayInput::APORTEJUB);
         break;
     case SearchInput::Ley4035:
-        flag("Ley4035", in.Ley4035);
+        flag(&PayInput::Ley4035);
         break;
     case SearchInput::VELDOR:
-        flag("VELDOR", in.VELDOR);
+        flag(&PayInput::VELDOR);
         break;
     case SearchInput::cajacomp:
-        flag("cajacomp", in.cajacomp);
+        flag(&PayInput::cajacomp);
         break;
     case SearchInput::Seguro3011:
-        flag("Seguro3011", in.Seguro3011);
+        flag(&PayInput::Seguro3011);
         break;
     }
 }

@@ -1,21 +1,27 @@
 // pagarel-cli: the pay run from the command line, one request or a stream.
 
 #include "arguments.h"
+#include "atomicfile.h"
 #include "catalogue.h"
 #include "locales.h"
 #include "messages.h"
 #include "pdf_output.h"
 #include "qtspanish.h"
+#include "receipt_text.h"
 #include "stop_signals.h"
 #include "stream.h"
 #include "summary.h"
+#include "writeall.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 using namespace pagarel;
@@ -49,17 +55,22 @@ void speakSpanish()
     installQtSpanish();
 }
 
-bool writeAll(int fd, std::string_view s)
+// The text receipt's explanations fill the terminal's width, or COLUMNS
+// when set, and 100 columns where there is no terminal to fit.
+std::size_t explanationWidth()
 {
-    while (!s.empty()) {
-        const ssize_t n = ::write(fd, s.data(), s.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        s.remove_prefix(static_cast<std::size_t>(n));
+    constexpr std::size_t kNarrowest = 40; // below this a line holds too little of an explanation
+    constexpr std::size_t kWidest = 1000;
+    if (const char *columns = std::getenv("COLUMNS")) {
+        char *end = nullptr;
+        const long v = std::strtol(columns, &end, 10);
+        if (end != columns && *end == '\0' && v > 0)
+            return std::clamp(static_cast<std::size_t>(v), kNarrowest, kWidest);
     }
-    return true;
+    winsize size{};
+    if (isatty(STDOUT_FILENO) && ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0)
+        return std::clamp(static_cast<std::size_t>(size.ws_col), kNarrowest, kWidest);
+    return pagarel::kExplanationWidth;
 }
 
 int catalogue()
@@ -74,9 +85,10 @@ int catalogue()
         }
         out.back() = '\n';
     }
-    if (writeAll(STDOUT_FILENO, out))
+    const int error = files::writeAll(STDOUT_FILENO, out);
+    if (error == 0)
         return kReceipt;
-    tell("no se pudo escribir el catálogo en la salida estándar: " + reasonOf(errno));
+    tell("no se pudo escribir el catálogo en la salida estándar: " + reasonOf(error));
     return kAnswersUnwritten;
 }
 
@@ -86,7 +98,11 @@ int writeSummary(const Summary &summary, const std::string &path, const RunResul
 {
     if (run.writeError != 0)
         return kReceipt;
-    if (const int error = writeFileAtomically(path, summary.csv())) {
+    const std::string csv = summary.csv();
+    const QByteArray name(path.data(), static_cast<qsizetype>(path.size()));
+    if (const int error =
+            files::writeFileAtomically(name, QByteArrayView(csv.data(), qsizetype(csv.size())), files::Replace::Yes)
+                .error) {
         tell("no se pudo escribir el resumen «" + path + "»: " + reasonOf(error));
         return kPageNotWritten;
     }
@@ -175,6 +191,7 @@ int main(int argc, char **argv)
 
     Answering how;
     how.explanations = parser.isSet(explicar);
+    how.width = explanationWidth();
     how.json = parser.isSet(json) || parser.isSet(jsonl);
     how.diagnose = parser.isSet(diagnosticar);
     EnvironmentLocale system = environmentLocale();

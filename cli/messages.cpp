@@ -1,5 +1,7 @@
 #include "messages.h"
 
+#include "writeall.h"
+
 #include <cerrno>
 #include <cstring>
 #include <unistd.h>
@@ -136,18 +138,8 @@ std::string shownLines(std::string_view s)
 
 void tell(std::string_view message)
 {
-    const std::string line = "pagarel-cli: " + shown(message) + "\n";
-    const char *p = line.data();
-    std::size_t left = line.size();
-    while (left > 0) {
-        const ssize_t n = ::write(STDERR_FILENO, p, left);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return; // nowhere left to say anything
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
+    // When standard error fails there is nowhere left to say anything.
+    files::writeAll(STDERR_FILENO, "pagarel-cli: " + shown(message) + "\n");
 }
 
 std::string reasonOf(int error)

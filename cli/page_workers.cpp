@@ -1,5 +1,7 @@
 #include "page_workers.h"
 
+#include "writeall.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -172,19 +174,6 @@ bool readExactly(int fd, char *p, std::size_t n)
     return true;
 }
 
-bool writeAll(int fd, std::string_view s)
-{
-    while (!s.empty()) {
-        const ssize_t n = ::write(fd, s.data(), s.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        s.remove_prefix(std::size_t(n));
-    }
-    return true;
-}
-
 std::string framed(std::string_view payload)
 {
     std::string out;
@@ -236,7 +225,7 @@ std::string framed(std::string_view payload)
             w.text(written.reason);
             answers += framed(w.out);
         }
-        if (!writeAll(results, answers))
+        if (files::writeAll(results, answers) != 0)
             ::_exit(0);
     }
     ::_exit(0);
@@ -337,7 +326,7 @@ long PageWorkers::submit(const Receipt &receipt, const SelectedCargo &cargo, con
             continue;
         }
         nextWorker_ = (nextWorker_ + 1) % workers_.size();
-        if (!writeAll(best->jobs, message)) {
+        if (files::writeAll(best->jobs, message) != 0) {
             lose(*best);
             continue;
         }

@@ -1,16 +1,16 @@
-// pagarel-cli's PDF pages: the receipt form, offscreen, drawn onto a PDF
-// page by the very code that "Imprimir" uses. Built as a module of its own,
-// loaded only by runs that write pages.
+// pagarel-cli's PDF pages, drawn by the page painter that "Imprimir" uses,
+// with the receipt form's controls as they were recorded at build time: no
+// form is built and no widget library is mapped. Built as a module of its
+// own, loaded only by runs that write pages.
 
 #include "pdf_module.h"
 
 #include "atomicfile.h"
-#include "formset.h"
-#include "haberes.h"
-#include "look.h"
+#include "receiptpage.h"
 
-#include <QApplication>
-#include <QPicture>
+#include <QGuiApplication>
+#include <QPageLayout>
+#include <QPageSize>
 
 #include <cerrno>
 #include <cstdio>
@@ -22,7 +22,17 @@ namespace
 {
 
 using pagarel::cli::PageWrite;
-using pagarel::forms::FormSet;
+
+// The saved page: A4 from its top-left corner, at a resolution fine enough
+// that nothing on the page moves when the form's pixels become points; as
+// "Guardar como PDF…" writes it.
+constexpr int kPdfDpi = 1200;
+const char kDocumentTitle[] = "Recibo de haberes";
+
+QPageLayout fileSheet()
+{
+    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(), QPageLayout::Point);
+}
 
 // The offscreen platform remarks on every window it cannot raise, and Qt on
 // a missing runtime folder; standard error is the command's, for its own
@@ -33,16 +43,6 @@ void onlyErrors(QtMsgType type, const QMessageLogContext &, const QString &messa
         std::fprintf(stderr, "pagarel-cli: %s\n", qPrintable(message));
 }
 
-// Owns the forms, so that they go before the application does.
-class PagesApplication final : public QApplication
-{
-public:
-    PagesApplication(int &argc, char **argv) : QApplication(argc, argv) {}
-    ~PagesApplication() override { forms.reset(); }
-
-    std::unique_ptr<FormSet> forms;
-};
-
 class Module final : public pagarel::cli::PdfModule
 {
 public:
@@ -51,9 +51,9 @@ public:
         // The same page with or without a display, and no display needed.
         qputenv("QT_QPA_PLATFORM", "offscreen");
         qInstallMessageHandler(onlyErrors);
-        app_ = new PagesApplication(argc, argv);
-        pagarel::forms::installLook();
-        return app_;
+        auto *app = new QGuiApplication(argc, argv);
+        pagarel::page::installFontSubstitutes();
+        return app;
     }
 
     PageWrite writePage(const pagarel::Receipt &receipt, const pagarel::SelectedCargo &cargo, const std::string &path,
@@ -75,17 +75,19 @@ public:
     {
         std::vector<PageWrite> written(jobs.size());
         std::vector<std::size_t> drawn; // the jobs whose pages are drawn, in order
-        std::vector<QPicture> drawings;
+        std::vector<pagarel::page::PageContent> contents;
         for (std::size_t i = 0; i < jobs.size(); ++i) {
             written[i] = refusedTarget(jobs[i].path, replace);
             if (written[i].error != 0)
                 continue;
-            drawings.push_back(drawing(*jobs[i].receipt, *jobs[i].cargo));
+            contents.push_back(content(*jobs[i].receipt, *jobs[i].cargo));
             drawn.push_back(i);
         }
         if (drawn.empty())
             return written;
-        const std::vector<QByteArray> pages = app_->forms->haberesForm().printPagesPdf(drawings);
+        const std::vector<QByteArray> pages =
+            pagarel::page::pagePdfs(pagarel::page::recordedDecorations(), contents, fileSheet(), kPdfDpi,
+                                    QLatin1String(kDocumentTitle), QStringLiteral("Pagarel"));
         for (std::size_t k = 0; k < drawn.size(); ++k) {
             const std::string &path = jobs[drawn[k]].path;
             if (pages.empty()) {
@@ -133,40 +135,26 @@ private:
         return {};
     }
 
-    // Puts the receipt on the form, as "Listo" and "Calcular" would.
-    pagarel::forms::Haberes &show(const pagarel::Receipt &receipt, const pagarel::SelectedCargo &cargo)
+    // On the desktop "Listo" writes the position's points into the receipt
+    // form's panel; the request's selection stands for it here.
+    static pagarel::page::PageContent content(const pagarel::Receipt &receipt, const pagarel::SelectedCargo &cargo)
     {
-        if (!app_->forms)
-            app_->forms = std::make_unique<FormSet>();
-        pagarel::forms::Haberes &form = app_->forms->haberesForm();
-        // On the desktop "Listo" writes the position's points into the receipt
-        // form's panel; the request's selection stands for it here.
-        if (receipt.panelShown)
-            form.setPositionBoxes(QString::fromStdString(cargo.codeText), QString::fromStdString(cargo.basicText),
-                                  QString::fromStdString(cargo.extendedDayText),
-                                  QString::fromStdString(cargo.fullDayText), QString::fromStdString(cargo.tardifText),
-                                  QString::fromStdString(cargo.complementText));
-        form.ShowReceipt(receipt);
-        return form;
+        pagarel::page::PageContent c;
+        c.receipt = &receipt;
+        if (receipt.panelShown) {
+            c.proljor = QString::fromStdString(cargo.extendedDayText);
+            c.jorcom = QString::fromStdString(cargo.fullDayText);
+            c.tardif = QString::fromStdString(cargo.tardifText);
+            c.compbas = QString::fromStdString(cargo.complementText);
+        }
+        return c;
     }
 
-    QByteArray drawPage(const pagarel::Receipt &receipt, const pagarel::SelectedCargo &cargo)
+    static QByteArray drawPage(const pagarel::Receipt &receipt, const pagarel::SelectedCargo &cargo)
     {
-        const QByteArray page = show(receipt, cargo).printPagePdf();
-        // No event loop runs here: hand out what the form queued (repaints of
-        // its window, mostly) so that a long batch does not pile them up.
-        QCoreApplication::sendPostedEvents();
-        return page;
+        return pagarel::page::pagePdf(pagarel::page::recordedDecorations(), content(receipt, cargo), fileSheet(),
+                                      kPdfDpi, QLatin1String(kDocumentTitle), QStringLiteral("Pagarel"));
     }
-
-    QPicture drawing(const pagarel::Receipt &receipt, const pagarel::SelectedCargo &cargo)
-    {
-        const QPicture page = show(receipt, cargo).printPageDrawing();
-        QCoreApplication::sendPostedEvents();
-        return page;
-    }
-
-    PagesApplication *app_ = nullptr;
 };
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "progress.h"
 
+#include "writeall.h"
+
 #include <QLocale>
 #include <QString>
 
@@ -86,17 +88,7 @@ void Progress::draw(const std::string &text, bool last)
     if (last)
         out.push_back('\n');
     anything_ = true;
-    const char *p = out.data();
-    std::size_t left = out.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd_, p, left);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return; // progress is a courtesy; a terminal that went away is no error
-        p += n;
-        left -= std::size_t(n);
-    }
+    files::writeAll(fd_, out); // progress is a courtesy; a terminal that went away is no error
 }
 
 } // namespace pagarel::cli

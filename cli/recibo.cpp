@@ -15,14 +15,6 @@ using simdjson::dom::element;
 // More lines than any receipt has (26) and room for a few the paper adds.
 constexpr std::size_t kMaxLines = 100;
 
-std::string quoted(std::string_view s)
-{
-    std::string q("\"");
-    q += s;
-    q += '"';
-    return q;
-}
-
 bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
@@ -126,6 +118,22 @@ void writeCause(OutBuffer &out, const std::string &cause)
         out.append("null");
     else
         writeJsonString(out, cause);
+}
+
+// What a line and a total of "cotejo" both have: the two amounts, their
+// difference, the state and its cause.
+template <class Compared> void writeCompared(OutBuffer &out, const Compared &c, std::string_view sep)
+{
+    out.append("\"calculado\":");
+    writeAmountOrNull(out, c.calculated, sep);
+    out.append(",\"real\":");
+    writeAmountOrNull(out, c.real, sep);
+    out.append(",\"diferencia\":");
+    writeAmountOrNull(out, c.difference, sep);
+    out.append(",\"estado\":\"");
+    out.append(stateName(c.state));
+    out.append("\",\"causa\":");
+    writeCause(out, c.cause);
 }
 
 } // namespace
@@ -255,16 +263,8 @@ void writeCotejoJson(OutBuffer &out, const Comparison &c, std::string_view sep)
         out.append(first ? "{\"codigo\":" : ",{\"codigo\":");
         first = false;
         writeJsonString(out, l.code);
-        out.append(",\"calculado\":");
-        writeAmountOrNull(out, l.calculated, sep);
-        out.append(",\"real\":");
-        writeAmountOrNull(out, l.real, sep);
-        out.append(",\"diferencia\":");
-        writeAmountOrNull(out, l.difference, sep);
-        out.append(",\"estado\":\"");
-        out.append(stateName(l.state));
-        out.append("\",\"causa\":");
-        writeCause(out, l.cause);
+        out.push(',');
+        writeCompared(out, l, sep);
         out.push('}');
     }
     out.append("],\"totales\":{");
@@ -272,16 +272,8 @@ void writeCotejoJson(OutBuffer &out, const Comparison &c, std::string_view sep)
     for (int t = 0; t < 3; ++t) {
         const ComparedTotal &total = c.totals[t];
         out.append(kNames[t]);
-        out.append("{\"calculado\":");
-        writeAmountOrNull(out, total.calculated, sep);
-        out.append(",\"real\":");
-        writeAmountOrNull(out, total.real, sep);
-        out.append(",\"diferencia\":");
-        writeAmountOrNull(out, total.difference, sep);
-        out.append(",\"estado\":\"");
-        out.append(stateName(total.state));
-        out.append("\",\"causa\":");
-        writeCause(out, total.cause);
+        out.push('{');
+        writeCompared(out, total, sep);
         out.push('}');
     }
     out.append("}}");

@@ -73,16 +73,6 @@ bool utf16Less(std::string_view a, std::string_view b)
     return a.size() - i < b.size() - j;
 }
 
-std::string quoted(std::string_view key)
-{
-    std::string q;
-    q.reserve(key.size() + 2);
-    q += '"';
-    q += key;
-    q += '"';
-    return q;
-}
-
 bool readString(element v, std::string_view key, std::string &out, std::string &error)
 {
     std::string_view s;
@@ -418,9 +408,9 @@ constexpr std::array<TopKey, kTopCount> kTopKeys = [] {
     std::size_t n = 0;
     for (const FieldInfo &f : kInputFields)
         keys[n++] = {TopKey::Form, f.key, &f};
-    keys[n++] = {TopKey::Cargo, "cargo", nullptr};
-    keys[n++] = {TopKey::Locale, "locale", nullptr};
-    keys[n++] = {TopKey::Recibo, "recibo", nullptr};
+    keys[n++] = {TopKey::Cargo, kCargoKey, nullptr};
+    keys[n++] = {TopKey::Locale, kLocaleKey, nullptr};
+    keys[n++] = {TopKey::Recibo, kReciboKey, nullptr};
     sortByName(keys);
     return keys;
 }();
@@ -515,7 +505,7 @@ constexpr std::array<std::string_view, kCargoCount> kCargoNames = [] {
 }();
 constexpr std::size_t kCodcargo = [] {
     std::size_t i = 0;
-    while (kCargoNames[i] != "codcargo")
+    while (kCargoNames[i] != keyOf<&SelectedCargo::codeText>)
         ++i;
     return i;
 }();
@@ -538,27 +528,35 @@ int cargoKey(std::string_view k)
     return -1;
 }
 
+// "category": null, or a category's key. Kept out of readField, which then stays small enough to be inlined into
+// parse() (callgrind).
+[[gnu::noinline]] bool readCategory(element v, std::string_view key, Category &out, std::string &error)
+{
+    if (v.is_null()) {
+        out = Category::None;
+        return true;
+    }
+    std::string_view c;
+    if (!v.get_string().get(c))
+        for (const CategoryKey &k : kCategoryKeys)
+            if (c == k.key) {
+                out = k.category;
+                return true;
+            }
+    error = quoted(key) + " debe ser ";
+    for (const CategoryKey &k : kCategoryKeys)
+        error += quoted(k.key) + ", ";
+    error.resize(error.size() - 2);
+    error += " o null";
+    return false;
+}
+
 // One of the form's fields, read as its kind says.
 bool readField(const FieldInfo &f, element v, PayInput &in, std::string &error)
 {
     switch (f.kind) {
-    case FieldKind::Category: {
-        std::string_view c;
-        const bool isText = !v.get_string().get(c);
-        if (v.is_null()) {
-            in.category = Category::None;
-        } else if (isText && c == "cargo") {
-            in.category = Category::Cargo;
-        } else if (isText && c == "horasmedio") {
-            in.category = Category::HsMedio;
-        } else if (isText && c == "horassup") {
-            in.category = Category::HsSuperior;
-        } else {
-            error = quoted(f.key) + " debe ser \"cargo\", \"horasmedio\", \"horassup\" o null";
-            return false;
-        }
-        return true;
-    }
+    case FieldKind::Category:
+        return readCategory(v, f.key, in.category, error);
     case FieldKind::Whole:
         return readInt(v, f.key, f.lo, f.hi, in.*f.whole, error);
     case FieldKind::Flag:
@@ -597,7 +595,7 @@ bool parseCargo(element v, SelectedCargo &out, std::string &error)
 {
     simdjson::dom::object o;
     if (v.get_object().get(o)) {
-        error = "\"cargo\" debe ser un objeto";
+        error = quoted(kCargoKey) + " debe ser un objeto";
         return false;
     }
     Keys<kCargoCount> keys(kCargoNames);
@@ -607,7 +605,7 @@ bool parseCargo(element v, SelectedCargo &out, std::string &error)
     if (keys.distinct == 1 && keys.present[kCodcargo]) {
         std::string_view code;
         if (keys.at(kCodcargo).get_string().get(code)) {
-            error = "\"codcargo\" debe ser un texto";
+            error = quoted(kCargoNames[kCodcargo]) + " debe ser un texto";
             return false;
         }
         selectionAfterTyping(code, out);
@@ -626,7 +624,7 @@ bool parseCargo(element v, SelectedCargo &out, std::string &error)
             return false;
     }
     if (keys.unknown) {
-        error = "clave desconocida en \"cargo\": " + quoted(keys.firstUnknown);
+        error = "clave desconocida en " + quoted(kCargoKey) + ": " + quoted(keys.firstUnknown);
         return false;
     }
     return true;
@@ -683,7 +681,7 @@ bool RequestParser::parse(std::string_view json, Request &out, std::string &erro
             std::string_view locale;
             const LocaleInfo *info = v.get_string().get(locale) ? nullptr : impl_->locales.find(locale);
             if (!info) {
-                error = "\"locale\" debe ser el nombre de una configuración regional, como \"es_AR\"";
+                error = quoted(kLocaleKey) + " debe ser el nombre de una configuración regional, como \"es_AR\"";
                 return false;
             }
             out.locale = info;
@@ -734,10 +732,10 @@ void writeField(OutBuffer &out, const FieldInfo &f, const PayInput &in, const Se
 {
     switch (f.kind) {
     case FieldKind::Category:
-        out.append(in.category == Category::Cargo        ? "\"cargo\""
-                   : in.category == Category::HsMedio    ? "\"horasmedio\""
-                   : in.category == Category::HsSuperior ? "\"horassup\""
-                                                         : "null");
+        if (in.category == Category::None)
+            out.append("null");
+        else
+            writeJsonString(out, categoryKey(in.category));
         break;
     case FieldKind::Whole:
         out.append(std::to_string(in.*f.whole));
@@ -782,6 +780,20 @@ void writeRecibo(OutBuffer &out, const RealReceipt &paper, std::string_view sep)
 
 } // namespace
 
+void writeCargo(OutBuffer &out, const SelectedCargo &cargo)
+{
+    static const PayInput kNoInput;
+    out.push('{');
+    for (std::size_t c = 0; c < kCargoCount; ++c) {
+        if (c > 0)
+            out.push(',');
+        writeJsonString(out, kCargoKeys[c]->key);
+        out.push(':');
+        writeField(out, *kCargoKeys[c], kNoInput, cargo);
+    }
+    out.push('}');
+}
+
 std::string writeRequest(const PayInput &input, const SelectedCargo &cargo, const RealReceipt *paper,
                          const QLocale &locale)
 {
@@ -805,15 +817,7 @@ std::string writeRequest(const PayInput &input, const SelectedCargo &cargo, cons
             writeRecibo(out, *paper, sep);
             break;
         case TopKey::Cargo:
-            out.push('{');
-            for (std::size_t c = 0; c < kCargoCount; ++c) {
-                if (c > 0)
-                    out.push(',');
-                writeJsonString(out, kCargoKeys[c]->key);
-                out.push(':');
-                writeField(out, *kCargoKeys[c], input, cargo);
-            }
-            out.push('}');
+            writeCargo(out, cargo);
             break;
         case TopKey::Form:
             writeField(out, *key.field, input, cargo);

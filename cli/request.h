@@ -15,6 +15,8 @@
 namespace pagarel::cli
 {
 
+class OutBuffer;
+
 // One request of the command-line front end, turned into what the pay run reads.
 struct Request {
     const LocaleInfo *locale = nullptr; // the request's "locale", or the system's
@@ -56,6 +58,9 @@ private:
 // line break.
 std::string writeRequest(const PayInput &input, const SelectedCargo &cargo, const RealReceipt *paper,
                          const QLocale &locale);
+
+// The selection form's state as a request's "cargo" writes it: every key, in order.
+void writeCargo(OutBuffer &out, const SelectedCargo &cargo);
 
 // One request from any buffer (copied with its padding); for tests and tools.
 bool parseRequest(const QByteArray &json, const QLocale &systemLocale, Request &out, QString &error);

@@ -5,6 +5,7 @@
 #include "receipt_text.h"
 #include "recibo.h"
 #include "stop_signals.h"
+#include "writeall.h"
 
 #include <cerrno>
 #include <cstring>
@@ -33,19 +34,8 @@ public:
 
     bool write(std::string_view s)
     {
-        const char *p = s.data();
-        std::size_t left = s.size();
-        while (left > 0 && error_ == 0) {
-            const ssize_t n = ::write(fd_, p, left);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0) {
-                error_ = n < 0 ? errno : EIO;
-                break;
-            }
-            p += n;
-            left -= static_cast<std::size_t>(n);
-        }
+        if (error_ == 0)
+            error_ = files::writeAll(fd_, s);
         return error_ == 0;
     }
     int error() const { return error_; }
@@ -159,7 +149,7 @@ int Answerer::answer(std::string_view json, OutBuffer &out)
         writeReceiptJson(out, receipt, how_.explanations);
     } else {
         // Whatever a request's texts hold, nothing reaches a terminal that acts on it.
-        out.append(shownLines(receiptText(receipt, how_.explanations)));
+        out.append(shownLines(receiptText(receipt, how_.explanations, how_.width)));
     }
     if (request_.recibo || summary_)
         addCotejo(out, receipt);

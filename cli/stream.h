@@ -79,6 +79,7 @@ protected:
 struct Answering {
     bool json = false;
     bool explanations = false; // each row and total says how it was computed
+    std::size_t width = 100;   // columns the text receipt's explanations wrap at
     bool diagnose = false;     // JSON answers with a paper also name the data that would give it
 };
 

@@ -1,11 +1,6 @@
 #include "summary.h"
 
 #include <array>
-#include <cerrno>
-#include <cstdlib>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace pagarel::cli
 {
@@ -36,22 +31,6 @@ std::string field(std::string_view s, bool text)
     }
     q += '"';
     return q;
-}
-
-bool writeAll(int fd, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = EIO;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
 }
 
 } // namespace
@@ -126,29 +105,6 @@ std::string Summary::countLine() const
     return count(rows_.size(), "solicitud", "solicitudes") + ": " + count(n[0], "coincide", "coinciden") + ", " +
            count(n[1], "difiere", "difieren") + ", " + std::to_string(n[2]) + " sin recibo real, " +
            count(n[3], "rechazada", "rechazadas") + ", " + count(n[4], "mal formada", "mal formadas");
-}
-
-int writeFileAtomically(const std::string &path, std::string_view bytes)
-{
-    const std::size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
-    std::string temporary = folder + (slash == std::string::npos ? "/" : "") + ".pagarel-XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0)
-        return errno;
-    // mkostemp makes the file private; the summary gets the usual permissions.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    int error = 0;
-    if (::fchmod(fd, 0666 & ~mask) != 0 || !writeAll(fd, bytes) || ::fsync(fd) != 0)
-        error = errno;
-    if (::close(fd) != 0 && error == 0)
-        error = errno;
-    if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0)
-        error = errno;
-    if (error != 0)
-        ::unlink(temporary.c_str());
-    return error;
 }
 
 } // namespace pagarel::cli

@@ -41,9 +41,4 @@ private:
     std::vector<Row> rows_;
 };
 
-// Writes bytes to path in one step: a hidden temporary file in the same
-// folder, flushed to the disk, then renamed over the target. Returns 0 or
-// the errno of the step that failed; nothing half-written is left.
-int writeFileAtomically(const std::string &path, std::string_view bytes);
-
 } // namespace pagarel::cli

@@ -1,6 +1,7 @@
 #include "compare.h"
 
 #include "catalogue.h"
+#include "fields.h"
 #include "numtext.h"
 #include "run_context.h"
 #include "scale.h"
@@ -93,7 +94,7 @@ struct KnobInfo {
 constexpr KnobInfo kKnobs[] = {
     {Knob::Bracket, Kind::Choice, {}, nullptr, {}, true, false, false},
     {Knob::Zone, Kind::Choice, {}, nullptr, {}, true, false, false},
-    {Knob::Incentive, Kind::Box, {}, &PayInput::opincentivo, "Incentivo", true, false, true},
+    {Knob::Incentive, Kind::Box, {}, &PayInput::opincentivo, captionOf<&PayInput::opincentivo>, true, false, true},
     {Knob::Position, Kind::Choice, {}, nullptr, {}, true, false, true},
     {Knob::BasicPoints, Kind::Number, Field::punbas, nullptr, {}, true, false, true},
     {Knob::ComplementPoints, Kind::Number, Field::compbas, nullptr, {}, true, false, true},
@@ -105,36 +106,27 @@ constexpr KnobInfo kKnobs[] = {
     {Knob::Hours06, Kind::Number, Field::numhorascod06, nullptr, {}, false, true, false},
     {Knob::HoursIncentive, Kind::Number, Field::numhorasincen, nullptr, {}, false, true, false},
     {Knob::Hours113, Kind::Number, Field::numhorascod113, nullptr, {}, false, true, false},
-    {Knob::Transport, Kind::BoxCount, Field::cantkm, &PayInput::transporte, "Transporte", true, false, false},
-    {Knob::Children, Kind::BoxCount, Field::cantidadhijos, &PayInput::hijos, "Hijos", true, false, false},
-    {Knob::DiffChildren, Kind::BoxCount, Field::cantidadhijosdisc, &PayInput::hijosdisc, "Hijos Diferenc", true, false,
+    {Knob::Transport, Kind::BoxCount, Field::cantkm, &PayInput::transporte, captionOf<&PayInput::transporte>, true,
+     false, false},
+    {Knob::Children, Kind::BoxCount, Field::cantidadhijos, &PayInput::hijos, captionOf<&PayInput::hijos>, true, false,
      false},
-    {Knob::Spouse, Kind::Box, {}, &PayInput::conyuge, "Conyuge", true, false, false},
+    {Knob::DiffChildren, Kind::BoxCount, Field::cantidadhijosdisc, &PayInput::hijosdisc,
+     captionOf<&PayInput::hijosdisc>, true, false, false},
+    {Knob::Spouse, Kind::Box, {}, &PayInput::conyuge, captionOf<&PayInput::conyuge>, true, false, false},
     {Knob::Days, Kind::Number, Field::dinasist, nullptr, {}, true, false, false},
-    {Knob::Iosper, Kind::Box, {}, &PayInput::Iosper, "IOSPER", true, false, false},
-    {Knob::Osplad, Kind::Box, {}, &PayInput::Osplad, "OSPLAD", true, false, false},
-    {Knob::Pension, Kind::Box, {}, &PayInput::APORTEJUB, "Aporte jubilatorio", true, false, false},
-    {Knob::Law4035, Kind::Box, {}, &PayInput::Ley4035, "Ley 4035", true, false, false},
-    {Knob::UnionDues, Kind::Box, {}, &PayInput::VELDOR, "VELDOR", true, false, false},
-    {Knob::CompensationFund, Kind::Box, {}, &PayInput::cajacomp, "Caja compensadora", true, false, false},
-    {Knob::Insurance, Kind::Box, {}, &PayInput::Seguro3011, "Seguro (3011)", true, false, false},
+    {Knob::Iosper, Kind::Box, {}, &PayInput::Iosper, captionOf<&PayInput::Iosper>, true, false, false},
+    {Knob::Osplad, Kind::Box, {}, &PayInput::Osplad, captionOf<&PayInput::Osplad>, true, false, false},
+    {Knob::Pension, Kind::Box, {}, &PayInput::APORTEJUB, captionOf<&PayInput::APORTEJUB>, true, false, false},
+    {Knob::Law4035, Kind::Box, {}, &PayInput::Ley4035, captionOf<&PayInput::Ley4035>, true, false, false},
+    {Knob::UnionDues, Kind::Box, {}, &PayInput::VELDOR, captionOf<&PayInput::VELDOR>, true, false, false},
+    {Knob::CompensationFund, Kind::Box, {}, &PayInput::cajacomp, captionOf<&PayInput::cajacomp>, true, false, false},
+    {Knob::Insurance, Kind::Box, {}, &PayInput::Seguro3011, captionOf<&PayInput::Seguro3011>, true, false, false},
 };
 
 const KnobInfo *knobInfo(Knob k)
 {
     for (const KnobInfo &i : kKnobs)
         if (i.knob == k)
-            return &i;
-    return nullptr;
-}
-
-const KnobInfo *boxOf(Item item)
-{
-    bool PayInput::*box = nullptr;
-    if (!detail::deductionRow(item, box))
-        return nullptr;
-    for (const KnobInfo &i : kKnobs)
-        if (i.box == box)
             return &i;
     return nullptr;
 }
@@ -147,57 +139,7 @@ Mask knobsOf(Item item)
     return 0;
 }
 
-// Code and concept of every row the run can write.
-const detail::RowKind *rowKind(Item item, Category category)
-{
-    using namespace detail;
-    switch (item) {
-    case Item::PositionBasic:
-        return &kPositionBasicRow;
-    case Item::HoursBasic:
-        return category == Category::HsSuperior ? &kHoursSuperiorRow : &kHoursMedioRow;
-    case Item::Complement:
-        return &kComplementRow;
-    case Item::FullDay:
-        return &kFullDayRow;
-    case Item::ExtendedDay:
-        return &kExtendedDayRow;
-    case Item::Tardif:
-        return &kTardifRow;
-    case Item::Seniority:
-        return &kSeniorityRow;
-    case Item::Zone:
-        return &kZoneRow;
-    case Item::Decree:
-        return &kDecreeRow;
-    case Item::DecreeProduct:
-        return &kDecreeProductRow;
-    case Item::Incentive:
-        return &kIncentiveRow;
-    case Item::Code113:
-        return &kCode113Row;
-    case Item::Productivity:
-        return &kProductivityRow;
-    case Item::Minimum:
-        return &kMinimumRow;
-    case Item::Transport:
-        return &kTransportRow;
-    case Item::Children:
-        return &kChildrenRow;
-    case Item::DiffChildren:
-        return &kDiffChildrenRow;
-    case Item::LargeFamily:
-        return &kLargeFamilyRow;
-    case Item::Spouse:
-        return &kSpouseRow;
-    case Item::Absence:
-        return &kAbsenceRow;
-    default: {
-        bool PayInput::*box = nullptr;
-        return deductionRow(item, box);
-    }
-    }
-}
+using detail::rowKind;
 
 std::string_view stripZeros(std::string_view code)
 {
@@ -759,75 +701,6 @@ private:
     std::vector<Tried> tried_;
 };
 
-// Why a row the run knows was not written.
-std::string whyNotPaid(Item item, const Receipt &r, const PayInput &in, std::string_view code, std::string_view sep)
-{
-    const Figures &f = r.figures;
-    const bool cargo = r.category == Category::Cargo;
-    std::string s(code);
-    switch (item) {
-    case Item::Complement:
-    case Item::FullDay:
-    case Item::ExtendedDay:
-    case Item::Tardif:
-    case Item::Minimum:
-        if (!cargo)
-            return s + " no se paga en un recibo por horas: solo a un cargo";
-        if (item == Item::Complement)
-            return s + " no se paga: " + std::string(fieldLabel(Field::compbas)) + " es " +
-                   formatDouble(f.complementPoints, sep);
-        if (item == Item::Tardif)
-            return s + " no se paga: " + std::string(fieldLabel(Field::tardif)) + " es " + f.tardifPoints.text(sep);
-        if (item == Item::Minimum) {
-            if (f.minimumBase == Money() && f.minimumN == 0)
-                return s + " no se paga: con " + std::to_string(f.basicPoints) +
-                       " puntos básicos el cargo no lleva adicional para mínimo";
-            return s + " no se paga: el haber estimado (" + formatDouble(f.minimumN, sep) + ") ya alcanza el mínimo";
-        }
-        return s + " no se paga: " + std::string(fieldLabel(Field::jorcom)) + " es " + std::to_string(f.fullDayPoints) +
-               " y " + std::string(fieldLabel(Field::proljor)) + " es " + std::to_string(f.extendedDayPoints);
-    case Item::Seniority:
-        if (in.seniorityBracket == 0)
-            return s + " no se paga: no se eligió antigüedad";
-        return s + " no se paga: la antigüedad es " + std::string(seniorityBracketName(in.seniorityBracket)) + " (" +
-               std::to_string(f.seniorityPercent) + " %)";
-    case Item::Zone:
-        if (f.zona < 0)
-            return s + " no se paga: no se eligió zona";
-        return s + " no se paga: la zona es " + std::string(zoneName(f.zona)) + " (" + std::to_string(f.zonePercent) +
-               " %)";
-    case Item::Incentive:
-        if (cargo)
-            return s + " no se paga: la casilla Incentivo está desmarcada";
-        return s + " no se paga: " + std::string(fieldLabel(Field::numhorasincen)) + " es " +
-               formatDouble(f.incentiveHours, sep);
-    case Item::Transport:
-    case Item::Children:
-    case Item::DiffChildren:
-    case Item::Spouse: {
-        const Knob k = item == Item::Transport  ? Knob::Transport
-                       : item == Item::Children ? Knob::Children
-                       : item == Item::Spouse   ? Knob::Spouse
-                                                : Knob::DiffChildren;
-        return s + " no se paga: la casilla " + std::string(knobInfo(k)->caption) + " está desmarcada";
-    }
-    case Item::LargeFamily:
-        return s + " no se paga: " + std::to_string(f.children) + " hijos en total no hacen familia numerosa";
-    case Item::Absence:
-        if (f.productivityAmount == Money() && f.absenceDays != 0)
-            return s + " no se paga: el plus de productividad (188) es 0";
-        if (f.absenceDays <= 0)
-            return s + " no se paga: sin días de inasistencia";
-        return s + " no se paga: " + formatDouble(f.absenceDays, sep) +
-               " días de inasistencia; se descuenta con 1, 2 o 3 días justos o desde más de 3";
-    default:
-        break;
-    }
-    if (const KnobInfo *box = boxOf(item))
-        return s + " no se descuenta: la casilla " + std::string(box->caption) + " está desmarcada";
-    return s + " no se paga en este recibo";
-}
-
 // The amount of paper lines of one column, and whether every line could be placed.
 struct PaperSum {
     Money sum;
@@ -1017,7 +890,7 @@ Comparison compareWithReal(const PayCalculator &calculator, const PayInput &inpu
                 for (int i = 0; i < receipt.rowIndex; ++i)
                     paid = paid || sameCode(receipt.rows[static_cast<std::size_t>(i)].code, l.code);
                 s = paid   ? l.code + " aparece más veces en el recibo real que en el de Pagarel"
-                    : item ? whyNotPaid(*item, receipt, input, l.code, sep)
+                    : item ? l.code + " " + whyNotPaid(receipt, *item)
                            : "Pagarel no calcula el código " + l.code;
                 if (best)
                     s += "; ";

@@ -147,6 +147,89 @@ inline constexpr FieldInfo kCargoFields[] = {
     detail::pointsField("tardif", "Tarea diferenc.", Field::tardif, &SelectedCargo::tardifText, "150"),
 };
 
+// A request's own keys, beside the fields': the selection form's state, the
+// locale its numbers are written in, the paper receipt to compare with.
+inline constexpr std::string_view kCargoKey = "cargo";
+inline constexpr std::string_view kLocaleKey = "locale";
+inline constexpr std::string_view kReciboKey = "recibo";
+
+// A category as a request writes it ("category": null is none).
+struct CategoryKey {
+    Category category;
+    std::string_view key;
+};
+inline constexpr CategoryKey kCategoryKeys[] = {
+    {Category::Cargo, "cargo"},
+    {Category::HsMedio, "horasmedio"},
+    {Category::HsSuperior, "horassup"},
+};
+
+inline constexpr std::string_view categoryKey(Category c)
+{
+    for (const CategoryKey &k : kCategoryKeys)
+        if (k.category == c)
+            return k.key;
+    return {};
+}
+
+namespace detail
+{
+[[noreturn]] inline void notDescribed()
+{
+    throw "no field of the table lives there";
+}
+} // namespace detail
+
+// A field's description, found by where its value lives (or, for the
+// category, by its kind). Used through keyOf / captionOf below, a member no
+// field describes does not compile.
+constexpr const FieldInfo &fieldOf(bool PayInput::*flag)
+{
+    for (const FieldInfo &f : kInputFields)
+        if (f.flag == flag)
+            return f;
+    detail::notDescribed();
+}
+constexpr const FieldInfo &fieldOf(int PayInput::*whole)
+{
+    for (const FieldInfo &f : kInputFields)
+        if (f.whole == whole)
+            return f;
+    detail::notDescribed();
+}
+constexpr const FieldInfo &fieldOf(std::string PayInput::*text)
+{
+    for (const FieldInfo &f : kInputFields)
+        if (f.text == text)
+            return f;
+    detail::notDescribed();
+}
+constexpr const FieldInfo &fieldOf(std::string SelectedCargo::*text)
+{
+    for (const FieldInfo &f : kCargoFields)
+        if (f.cargoText == text)
+            return f;
+    detail::notDescribed();
+}
+constexpr const FieldInfo &fieldOf(std::optional<int> SelectedCargo::*row)
+{
+    for (const FieldInfo &f : kCargoFields)
+        if (f.cargoRow == row)
+            return f;
+    detail::notDescribed();
+}
+constexpr const FieldInfo &fieldOf(FieldKind kind)
+{
+    for (const FieldInfo &f : kInputFields)
+        if (f.kind == kind)
+            return f;
+    detail::notDescribed();
+}
+
+// A field's request key and caption, when compiling: keyOf<&PayInput::cantkm> is "cantkm".
+template <auto where> inline constexpr std::string_view keyOf = fieldOf(where).key;
+template <auto where> inline constexpr std::string_view captionOf = fieldOf(where).caption;
+
 // The description of a text the run converts.
 const FieldInfo &fieldInfo(Field field) noexcept;
 

@@ -38,7 +38,38 @@ std::string pad(std::string_view s, std::size_t width, bool right)
 
 } // namespace
 
-std::string receiptText(const Receipt &r, bool explanations)
+std::string wrapped(std::string_view text, std::size_t width, std::size_t indent, std::size_t hanging)
+{
+    std::string out(indent, ' ');
+    std::size_t column = indent;
+    bool lineEmpty = true;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t end = std::min(text.find(' ', at), text.size());
+        const std::string_view word = text.substr(at, end - at);
+        at = end + 1;
+        if (word.empty())
+            continue;
+        const std::size_t w = textWidth(word);
+        if (!lineEmpty && column + 1 + w > width) {
+            out += '\n';
+            out.append(indent + hanging, ' ');
+            column = indent + hanging;
+            lineEmpty = true;
+        }
+        if (!lineEmpty) {
+            out += ' ';
+            ++column;
+        }
+        out += word;
+        column += w;
+        lineEmpty = false;
+    }
+    out += '\n';
+    return out;
+}
+
+std::string receiptText(const Receipt &r, bool explanations, std::size_t width)
 {
     std::size_t wCode = 6, wDetail = 7, wConcept = 8, wEarn = 7, wDed = 10;
     for (int i = 0; i < r.rowIndex; ++i) {
@@ -61,7 +92,8 @@ std::string receiptText(const Receipt &r, bool explanations)
     out += pad("Código", wCode, false) + sepCol + pad("Detalle", wDetail, true) + sepCol +
            pad("Concepto", wConcept, false) + sepCol + pad("Haberes", wEarn, true) + sepCol +
            pad("Descuentos", wDed, true) + "\n";
-    // Explanations stand under the concept column.
+    // Explanations stand under the concept column; their further lines a little to the right.
+    constexpr std::size_t kHanging = 4;
     const std::string indent(wCode + wDetail + 2 * sepCol.size(), ' ');
     for (int i = 0; i < r.rowIndex; ++i) {
         const ReceiptRow &row = r.rows[static_cast<std::size_t>(i)];
@@ -70,10 +102,10 @@ std::string receiptText(const Receipt &r, bool explanations)
                pad(row.conceptText, wConcept, false) + sepCol + pad(earn ? row.amountText.view() : "", wEarn, true) +
                sepCol + pad(earn ? "" : row.amountText.view(), wDed, true) + "\n";
         if (explanations)
-            out += indent + explainRow(r, i) + "\n";
+            out += wrapped(explainRow(r, i), width, indent.size(), kHanging);
     }
     const auto explained = [&](Total total) {
-        return explanations ? indent + explainTotal(r, total) + "\n" : std::string();
+        return explanations ? wrapped(explainTotal(r, total), width, indent.size(), kHanging) : std::string();
     };
     out += "\n" + indent + pad("Total Haberes", wConcept, false) + sepCol + pad(r.thaberes, wEarn, true) + "\n";
     out += explained(Total::Earnings);
@@ -83,6 +115,14 @@ std::string receiptText(const Receipt &r, bool explanations)
     out += indent + pad("Liquido a pagar", wConcept, false) + sepCol + pad("", wEarn, true) + sepCol +
            pad(r.liquido, wDed, true) + "\n";
     out += explained(Total::Net);
+    if (explanations) {
+        const std::vector<NotPaid> notPaid = rowsNotPaid(r);
+        if (!notPaid.empty())
+            out += "\nNo se pagan:\n";
+        for (const NotPaid &n : notPaid)
+            out +=
+                wrapped(std::string(n.code) + " " + std::string(n.conceptText) + ": " + n.reason, width, 2, kHanging);
+    }
     out += "\n" + r.Text10 + "\n";
     return out;
 }

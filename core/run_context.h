@@ -71,6 +71,8 @@ inline constexpr RowKind kSpouseRow{"1010", "Sal fam Cony", kEarn, Item::Spouse}
 inline constexpr RowKind kAbsenceRow{"440", "Reajuste cod. 188", Column::Deductions, Item::Absence};
 // A deduction's row and the box that switches it on; null for other items.
 const RowKind *deductionRow(Item item, bool PayInput::*&box) noexcept;
+// The kind of row an item writes in a run of the category.
+const RowKind *rowKind(Item item, Category category) noexcept;
 
 class RunContext
 {

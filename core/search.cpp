@@ -9,6 +9,7 @@
 
 #include "catalogue.h"
 #include "explain.h"
+#include "fields.h"
 #include "run_context.h"
 #include "scale.h"
 
@@ -220,13 +221,13 @@ struct Box {
     std::string_view caption;
 };
 constexpr Box kBoxes[] = {
-    {&PayInput::Iosper, SearchInput::Iosper, "IOSPER"},
-    {&PayInput::Osplad, SearchInput::Osplad, "OSPLAD"},
-    {&PayInput::APORTEJUB, SearchInput::APORTEJUB, "Aporte jubilatorio"},
-    {&PayInput::Ley4035, SearchInput::Ley4035, "Ley 4035"},
-    {&PayInput::VELDOR, SearchInput::VELDOR, "VELDOR"},
-    {&PayInput::cajacomp, SearchInput::cajacomp, "Caja compensadora"},
-    {&PayInput::Seguro3011, SearchInput::Seguro3011, "Seguro (3011)"},
+    {&PayInput::Iosper, SearchInput::Iosper, captionOf<&PayInput::Iosper>},
+    {&PayInput::Osplad, SearchInput::Osplad, captionOf<&PayInput::Osplad>},
+    {&PayInput::APORTEJUB, SearchInput::APORTEJUB, captionOf<&PayInput::APORTEJUB>},
+    {&PayInput::Ley4035, SearchInput::Ley4035, captionOf<&PayInput::Ley4035>},
+    {&PayInput::VELDOR, SearchInput::VELDOR, captionOf<&PayInput::VELDOR>},
+    {&PayInput::cajacomp, SearchInput::cajacomp, captionOf<&PayInput::cajacomp>},
+    {&PayInput::Seguro3011, SearchInput::Seguro3011, captionOf<&PayInput::Seguro3011>},
 };
 
 // The row each box writes, learnt from the run itself so the codes live only there.
@@ -801,10 +802,11 @@ std::vector<InputChange> Search::changesOf(const PayInput &in, const Option &o) 
     };
 
     if (in.category != entered_.category)
-        add(SearchInput::Category, "Categoría", categoryName(entered_.category), categoryName(in.category));
+        add(SearchInput::Category, captionOf<FieldKind::Category>, categoryName(entered_.category),
+            categoryName(in.category));
     if (in.category == Category::Cargo &&
         (entered_.category != Category::Cargo || o.typed || !samePoints(o.cargo, cargo_)))
-        add(SearchInput::Position, "Cargo",
+        add(SearchInput::Position, captionOf<&SelectedCargo::nameText>,
             entered_.category == Category::Cargo ? positionText(cargo_, nullptr) : "ninguno",
             positionText(o.cargo, &o));
     if (in.category == Category::HsMedio || in.category == Category::HsSuperior) {
@@ -825,23 +827,25 @@ std::vector<InputChange> Search::changesOf(const PayInput &in, const Option &o) 
                 add(f.input, fieldLabel(f.field), entered_.*f.text, in.*f.text);
     }
     if (in.seniorityBracket != entered_.seniorityBracket)
-        add(SearchInput::Bracket, "Antigüedad", bracketName(entered_.seniorityBracket),
+        add(SearchInput::Bracket, captionOf<&PayInput::seniorityBracket>, bracketName(entered_.seniorityBracket),
             bracketName(in.seniorityBracket));
     if (in.zona != entered_.zona)
-        add(SearchInput::Zone, "Zona", zoneText(entered_.zona), zoneText(in.zona));
+        add(SearchInput::Zone, captionOf<&PayInput::zona>, zoneText(entered_.zona), zoneText(in.zona));
     if (in.opincentivo != entered_.opincentivo && in.category == Category::Cargo)
-        add(SearchInput::Incentive, "Incentivo", yesNo(entered_.opincentivo), yesNo(in.opincentivo));
+        add(SearchInput::Incentive, captionOf<&PayInput::opincentivo>, yesNo(entered_.opincentivo),
+            yesNo(in.opincentivo));
     if (!sameTextInput(in.transporte, in.cantkm, entered_.transporte, entered_.cantkm))
-        add(SearchInput::Transport, "Transporte", counted(entered_.transporte, entered_.cantkm, "km"),
-            counted(in.transporte, in.cantkm, "km"));
+        add(SearchInput::Transport, captionOf<&PayInput::transporte>,
+            counted(entered_.transporte, entered_.cantkm, "km"), counted(in.transporte, in.cantkm, "km"));
     if (!sameTextInput(in.hijos, in.cantidadhijos, entered_.hijos, entered_.cantidadhijos))
-        add(SearchInput::Children, "Hijos", counted(entered_.hijos, entered_.cantidadhijos, ""),
+        add(SearchInput::Children, captionOf<&PayInput::hijos>, counted(entered_.hijos, entered_.cantidadhijos, ""),
             counted(in.hijos, in.cantidadhijos, ""));
     if (!sameTextInput(in.hijosdisc, in.cantidadhijosdisc, entered_.hijosdisc, entered_.cantidadhijosdisc))
-        add(SearchInput::DiffChildren, "Hijos Diferenc", counted(entered_.hijosdisc, entered_.cantidadhijosdisc, ""),
+        add(SearchInput::DiffChildren, captionOf<&PayInput::hijosdisc>,
+            counted(entered_.hijosdisc, entered_.cantidadhijosdisc, ""),
             counted(in.hijosdisc, in.cantidadhijosdisc, ""));
     if (in.conyuge != entered_.conyuge)
-        add(SearchInput::Spouse, "Conyuge", yesNo(entered_.conyuge), yesNo(in.conyuge));
+        add(SearchInput::Spouse, captionOf<&PayInput::conyuge>, yesNo(entered_.conyuge), yesNo(in.conyuge));
     if (in.dinasist != entered_.dinasist)
         add(SearchInput::Absence, fieldLabel(Field::dinasist), entered_.dinasist, in.dinasist);
     for (const Box &b : kBoxes)

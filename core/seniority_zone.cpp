@@ -30,6 +30,7 @@ bool seniorityAndZone(RunContext &ctx)
         return false;
 
     const int bracket = ctx.in.seniorityBracket;
+    a.seniorityBracket = bracket >= 1 && bracket <= static_cast<int>(ctx.s.brackets.size()) ? bracket : 0;
     const int seniorityPercent = ctx.s.seniorityPercent(bracket);
     a.seniorityPercent = seniorityPercent;
     if (!percentOf(ctx, base, seniorityPercent, a.seniorityAmount, a.seniorityQuotient))

@@ -7,13 +7,17 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFrame>
 #include <QGridLayout>
+#include <QHideEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShortcut>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace pagarel::forms
@@ -30,11 +34,23 @@ constexpr Look kSummary{rgb(0xFFFFFF), rgb(0x000000), sansSerif(9.75, kBold)};
 constexpr Look kHeading{kInherited, kInherited, sansSerif(9.75, kBold)};
 constexpr Look kWhiteBox{rgb(0xFFFFFF), rgb(0x000000), sansSerif(9.75), Shape::Sunken};
 constexpr Look kButton{rgb(0xC0C0C0), rgb(0x000000), sansSerif(8.25), Shape::Outset};
+constexpr Look kSearchState{kInherited, rgb(0xFFFFFF), sansSerif(9.75, kBold)};
+constexpr Look kCandidates{rgb(0xFFFFE0), rgb(0x000000), sansSerif(9.75)};
 
 constexpr ControlLook kLook[] = {
-    {"resumen", kSummary},     {"hojaCotejo", kSheet},     {"codigoNuevo", kWhiteBox}, {"importeNuevo", kWhiteBox},
-    {"agregarLinea", kButton}, {"guardarCotejo", kButton}, {"abrirCotejo", kButton},   {"problemaCotejo", kSummary},
+    {"resumen", kSummary},           {"hojaCotejo", kSheet},       {"codigoNuevo", kWhiteBox},
+    {"importeNuevo", kWhiteBox},     {"agregarLinea", kButton},    {"guardarCotejo", kButton},
+    {"abrirCotejo", kButton},        {"buscarDatos", kButton},     {"estadoBusqueda", kSearchState},
+    {"hojaCandidatos", kCandidates}, {"problemaCotejo", kSummary},
 };
+
+// The candidates' area: at most this tall, so that the lines stay in sight.
+constexpr int kCandidateAreaHeight = 230;
+// A search that ends sooner shows no progress bar: most take a few milliseconds.
+constexpr int kBusyAfterMs = 300;
+
+constexpr const char *kSearchText = "Buscar datos que den este recibo";
+constexpr const char *kCancelText = "Cancelar búsqueda";
 
 // The grid's columns.
 enum Col { kCode, kConcept, kCalculated, kReal, kAbsent, kDifference, kState, kCause, kCols };
@@ -161,6 +177,46 @@ Cotejo::Cotejo(QWidget *parent) : QWidget(parent)
     addRow->addWidget(open);
     outer->addLayout(addRow);
 
+    auto *searchRow = new QHBoxLayout;
+    searchButton_ = new QPushButton(QString::fromUtf8(kSearchText), this);
+    searchButton_->setObjectName(QStringLiteral("buscarDatos"));
+    searchButton_->setAccessibleName(QString::fromUtf8(kSearchText));
+    searchButton_->setAccessibleDescription(
+        QStringLiteral("Busca con qué datos Pagarel da los importes escritos del recibo real (Ctrl+F)"));
+    busy_ = new QProgressBar(this);
+    busy_->setObjectName(QStringLiteral("progresoBusqueda"));
+    busy_->setRange(0, 0); // no end known: a busy bar
+    busy_->setTextVisible(false);
+    busy_->setMaximumWidth(160);
+    busy_->setAccessibleName(QStringLiteral("Buscando datos"));
+    busy_->hide();
+    searchState_ = cell(this, QString(), QStringLiteral("estadoBusqueda"));
+    searchState_->setWordWrap(true);
+    searchState_->setAccessibleName(QStringLiteral("Estado de la búsqueda"));
+    searchRow->addWidget(searchButton_);
+    searchRow->addWidget(busy_);
+    searchRow->addWidget(searchState_, 1);
+    outer->addLayout(searchRow);
+
+    candidateArea_ = new QScrollArea(this);
+    candidateArea_->setObjectName(QStringLiteral("desplazaCandidatos"));
+    candidateArea_->setWidgetResizable(true);
+    candidateArea_->setMaximumHeight(kCandidateAreaHeight);
+    candidateArea_->setAccessibleName(QStringLiteral("Candidatos"));
+    candidateSheet_ = new QWidget;
+    candidateSheet_->setObjectName(QStringLiteral("hojaCandidatos"));
+    candidateSheet_->setAutoFillBackground(true);
+    candidateList_ = new QVBoxLayout(candidateSheet_);
+    candidateArea_->setWidget(candidateSheet_);
+    candidateArea_->hide();
+    outer->addWidget(candidateArea_);
+
+    busyDelay_ = new QTimer(this);
+    busyDelay_->setObjectName(QStringLiteral("demoraBarra"));
+    busyDelay_->setSingleShot(true);
+    busyDelay_->setInterval(kBusyAfterMs);
+    connect(busyDelay_, &QTimer::timeout, this, [this] { busy_->setVisible(searching_); });
+
     look::apply(this, kLook);
 
     connect(addButton_, &QPushButton::clicked, this, &Cotejo::addPaperLine);
@@ -178,6 +234,13 @@ Cotejo::Cotejo(QWidget *parent) : QWidget(parent)
     connect(saveKey, &QShortcut::activated, save, &QPushButton::click);
     auto *openKey = new QShortcut(QKeySequence::Open, this);
     connect(openKey, &QShortcut::activated, open, &QPushButton::click);
+    connect(searchButton_, &QPushButton::clicked, this, &Cotejo::searchClicked);
+    auto *findKey = new QShortcut(QKeySequence::Find, this);
+    // As if the button were reached and pressed: the answer's "Aplicar" then takes the keyboard.
+    connect(findKey, &QShortcut::activated, this, [this] {
+        searchButton_->setFocus(Qt::ShortcutFocusReason);
+        searchButton_->click();
+    });
 
     for (int t = 0; t < 3; ++t) {
         TotalLine &total = totals_[t];
@@ -622,6 +685,183 @@ void Cotejo::showProblem(const QString &text)
 {
     problem_->setText(text);
     problem_->setVisible(!text.isEmpty());
+}
+
+QStringList Cotejo::linesWithoutAmount() const
+{
+    QStringList codes;
+    for (const auto &line : lines_) {
+        if (line->absent->isChecked() && line->row >= 0)
+            continue;
+        Money amount;
+        QString why;
+        if (readTyped(line->real, amount, why) != Typed::Amount)
+            codes << line->code;
+    }
+    return codes;
+}
+
+void Cotejo::searchClicked()
+{
+    if (searching_) {
+        if (hooks_.cancelSearch)
+            hooks_.cancelSearch();
+        return;
+    }
+    // An empty line would be searched as one the paper lacks: ask for it instead.
+    const QStringList missing = linesWithoutAmount();
+    if (!receipt_ || lines_.empty()) {
+        showSearchState(QStringLiteral("Calcule un recibo y escriba sus importes reales antes de buscar."));
+        return;
+    }
+    if (!missing.isEmpty()) {
+        clearCandidates();
+        showSearchState(
+            QStringLiteral("Para buscar, cada línea necesita su importe del recibo real o la marca de ausente: ") +
+            (missing.size() == 1 ? QStringLiteral("falta el de ") : QStringLiteral("faltan los de ")) +
+            codeList(missing) + QStringLiteral("."));
+        return;
+    }
+    if (hooks_.search)
+        hooks_.search();
+}
+
+void Cotejo::showSearchState(const QString &text)
+{
+    searchState_->setText(text);
+    searchState_->setAccessibleDescription(text);
+}
+
+void Cotejo::clearCandidates()
+{
+    // A focused "Aplicar" that goes would leave the keyboard nowhere.
+    const bool hadFocus = candidateSheet_->isAncestorOf(QApplication::focusWidget());
+    while (QLayoutItem *item = candidateList_->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    candidateArea_->hide();
+    if (hadFocus)
+        searchButton_->setFocus(Qt::OtherFocusReason);
+}
+
+void Cotejo::showSearching()
+{
+    searching_ = true;
+    clearCandidates();
+    searchButton_->setText(QString::fromUtf8(kCancelText));
+    searchButton_->setAccessibleName(QString::fromUtf8(kCancelText));
+    showSearchState(QStringLiteral("Buscando datos que den este recibo…"));
+    busyDelay_->start();
+}
+
+void Cotejo::clearSearch(const QString &note)
+{
+    searching_ = false;
+    busyDelay_->stop();
+    busy_->hide();
+    searchButton_->setText(QString::fromUtf8(kSearchText));
+    searchButton_->setAccessibleName(QString::fromUtf8(kSearchText));
+    clearCandidates();
+    showSearchState(note);
+}
+
+void Cotejo::showApplied(const QString &note)
+{
+    clearSearch(note);
+    searchButton_->setFocus(Qt::OtherFocusReason);
+}
+
+void Cotejo::showSearchCancelled()
+{
+    clearSearch(QStringLiteral("Búsqueda cancelada."));
+}
+
+void Cotejo::showCandidates(const pagarel::SearchResult &result)
+{
+    const bool hadFocus = QApplication::focusWidget() == searchButton_;
+    clearSearch();
+    const int count = static_cast<int>(result.candidates.size());
+    if (result.found)
+        showSearchState(count == 1 ? QStringLiteral("Estos datos dan este recibo:")
+                                   : QStringLiteral("Estos %1 juegos de datos dan este recibo, el primero con "
+                                                    "menos cambios:")
+                                         .arg(count));
+    else
+        showSearchState(toQString(result.message) +
+                        (count > 0 ? QStringLiteral(". Los más cercanos:") : QStringLiteral(".")));
+    QPushButton *first = nullptr;
+    for (int i = 0; i < count; ++i) {
+        const pagarel::SearchCandidate &c = result.candidates[static_cast<std::size_t>(i)];
+        const pagarel::Matching &m = c.matching;
+        QStringList text;
+        if (m.reproduces())
+            text << QStringLiteral("%1. Da todas las líneas del recibo real").arg(i + 1);
+        else
+            text << QStringLiteral("%1. Coinciden %2 de %3 líneas; diferencia total %4")
+                        .arg(i + 1)
+                        .arg(m.coinciden)
+                        .arg(m.lines)
+                        .arg(amountText(m.difference));
+        QStringList changes;
+        for (const pagarel::InputChange &change : c.changes)
+            changes << toQString(change.text());
+        if (changes.isEmpty())
+            text << QStringLiteral("Sin cambios: los datos ingresados.");
+        text << changes;
+        if (!m.reproduces()) {
+            QStringList codes;
+            for (const std::string &code : m.differing)
+                codes << toQString(code);
+            text << (codes.size() == 1 ? QStringLiteral("Difiere todavía: ") : QStringLiteral("Difieren todavía: ")) +
+                        codeList(codes);
+        }
+        auto *frame = new QFrame(candidateSheet_);
+        frame->setObjectName(QStringLiteral("candidato_%1").arg(i));
+        frame->setFrameShape(QFrame::StyledPanel);
+        auto *row = new QHBoxLayout(frame);
+        row->setContentsMargins(4, 2, 4, 2);
+        QLabel *label = cell(frame, text.join(QLatin1Char('\n')), QStringLiteral("textoCandidato_%1").arg(i));
+        label->setWordWrap(true);
+        label->setAccessibleName(QStringLiteral("Candidato %1").arg(i + 1));
+        label->setAccessibleDescription(text.join(QStringLiteral("; ")));
+        row->addWidget(label, 1);
+        if (!changes.isEmpty()) {
+            auto *apply = new QPushButton(QStringLiteral("Aplicar"), frame);
+            apply->setObjectName(QStringLiteral("aplicar_%1").arg(i));
+            apply->setAccessibleName(QStringLiteral("Aplicar el candidato %1").arg(i + 1));
+            apply->setAccessibleDescription(QStringLiteral("Pone estos datos en el ingreso de datos y recalcula: ") +
+                                            changes.join(QStringLiteral("; ")));
+            dress(apply, kButton);
+            row->addWidget(apply, 0, Qt::AlignTop);
+            connect(apply, &QPushButton::clicked, this, [this, i] {
+                if (hooks_.apply)
+                    hooks_.apply(i);
+            });
+            if (!first)
+                first = apply;
+        }
+        candidateList_->addWidget(frame);
+    }
+    candidateList_->addStretch(1);
+    candidateArea_->setVisible(count > 0);
+    // Tab from the search goes down the candidates' "Aplicar" buttons.
+    QWidget *previous = searchButton_;
+    for (QPushButton *apply : candidateSheet_->findChildren<QPushButton *>()) {
+        setTabOrder(previous, apply);
+        previous = apply;
+    }
+    // Whoever pressed the button with the keyboard goes on to the first "Aplicar".
+    if (hadFocus && first)
+        first->setFocus(Qt::OtherFocusReason);
+}
+
+void Cotejo::hideEvent(QHideEvent *event)
+{
+    // Closing the form ends its search; minimising does not.
+    if (!event->spontaneous() && searching_ && hooks_.cancelSearch)
+        hooks_.cancelSearch();
+    QWidget::hideEvent(event);
 }
 
 void Cotejo::showInFront()

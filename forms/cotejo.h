@@ -7,6 +7,7 @@
 
 #include "compare.h"
 #include "receipt.h"
+#include "search.h"
 
 #include <QString>
 #include <QWidget>
@@ -19,8 +20,11 @@ class QCheckBox;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
+class QProgressBar;
 class QPushButton;
 class QScrollArea;
+class QTimer;
+class QVBoxLayout;
 
 namespace pagarel::forms
 {
@@ -37,6 +41,9 @@ public:
         std::function<void()> paperChanged; // compare again
         std::function<void()> save;         // "Guardar cotejo…"
         std::function<void()> open;         // "Abrir cotejo…"
+        std::function<void()> search;       // "Buscar datos que den este recibo"
+        std::function<void()> cancelSearch; // "Cancelar búsqueda", or the form closed
+        std::function<void(int)> apply;     // "Aplicar" on the candidate of that index
     };
     void setHooks(Hooks hooks) { hooks_ = std::move(hooks); }
 
@@ -57,6 +64,22 @@ public:
 
     void showInFront();
 
+    // The search for the data behind the paper, as the owner runs it.
+    void showSearching();
+    // Its answer: the candidates, best first, each with "Aplicar" when it changes anything.
+    void showCandidates(const pagarel::SearchResult &result);
+    // Stopped by the user: no candidates, the button back to searching.
+    void showSearchCancelled();
+    // The receipt or the paper changed: candidates of before no longer apply.
+    // `note` says what happened ("Datos aplicados: …"), or nothing.
+    void clearSearch(const QString &note = {});
+    // A candidate was applied: `note` names its changes; the keyboard goes back to the search.
+    void showApplied(const QString &note);
+    bool searching() const { return searching_; }
+
+protected:
+    void hideEvent(QHideEvent *event) override;
+
 private:
     struct Line;
     enum class Typed { Empty, Amount, Unreadable };
@@ -72,6 +95,11 @@ private:
     Typed readTyped(const QLineEdit *edit, pagarel::Money &amount, QString &why) const;
     void showLineState(Line &line, const QString &symbolText, const QString &description);
     std::vector<QLineEdit *> amountEdits() const;
+    void searchClicked();
+    // The lines the search cannot read the paper of: empty or unreadable amounts.
+    QStringList linesWithoutAmount() const;
+    void showSearchState(const QString &text);
+    void clearCandidates();
 
     Hooks hooks_;
     std::optional<pagarel::Receipt> receipt_;
@@ -93,6 +121,14 @@ private:
         QLabel *cause = nullptr;
     };
     TotalLine totals_[3];
+    QPushButton *searchButton_ = nullptr;
+    QProgressBar *busy_ = nullptr;
+    QTimer *busyDelay_ = nullptr;
+    QLabel *searchState_ = nullptr;
+    QScrollArea *candidateArea_ = nullptr;
+    QWidget *candidateSheet_ = nullptr;
+    QVBoxLayout *candidateList_ = nullptr;
+    bool searching_ = false;
     // Where the paper's lines came from: the form's line of each paper line.
     mutable std::vector<int> paperLines_;
 };

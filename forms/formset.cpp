@@ -21,6 +21,8 @@ FormSet::~FormSet()
 {
     // Closing a form must not reach back into a form already gone.
     ending_ = true;
+    // A search under way stops, and its thread ends, before the forms go.
+    cotejoSearch_.reset();
     delete cotejo_;
     delete error_;
     delete haberes_;

@@ -27,6 +27,7 @@ class Haberes;
 class error;
 class Cotejo;
 struct CotejoCase;
+struct CotejoSearch;
 
 class FormSet final : public Flow
 {
@@ -74,6 +75,16 @@ private:
     // Made at the first "Calcular", then kept: it holds no state between runs.
     const pagarel::PayCalculator &calculator();
 
+    // "Buscar datos que den este recibo": core's search on a thread of its
+    // own, for the run behind the receipt and the paper as typed.
+    void startCotejoSearch();
+    // Stops the search under way, if any, so that its answer never lands, and
+    // forgets the candidates shown. True when one was under way.
+    bool dropCotejoSearch();
+    // "Aplicar": the candidate's data on the data-entry and selection forms,
+    // "Calcular", and the same paper against the new receipt.
+    void applyCandidate(int index);
+
     ingreso *ingreso_ = nullptr;
     advertencia *advertencia_ = nullptr;
     Haberes *haberes_ = nullptr;
@@ -81,6 +92,7 @@ private:
     std::unique_ptr<const pagarel::PayCalculator> calculator_;
     Cotejo *cotejo_ = nullptr;
     std::shared_ptr<CotejoCase> cotejoCase_; // the run behind the receipt shown
+    std::shared_ptr<CotejoSearch> cotejoSearch_;
     bool ending_ = false;
 };
 

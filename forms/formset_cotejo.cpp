@@ -1,5 +1,6 @@
 // The owner's side of the comparison with the paper receipt: which run is
-// behind the receipt shown, and running core's comparison for the form.
+// behind the receipt shown, running core's comparison for the form, and the
+// search for the data behind the paper on a thread of its own.
 
 #include "formset.h"
 
@@ -8,6 +9,7 @@
 #include "cotejo.h"
 #include "formutil.h"
 #include "ingreso.h"
+#include "search.h"
 
 #include "atomicfile.h"
 #include "request.h"
@@ -18,6 +20,12 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QPushButton>
+#include <QThreadPool>
+
+#include <atomic>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 namespace pagarel::forms
 {
@@ -27,6 +35,71 @@ struct CotejoCase {
     pagarel::SelectedCargo cargo;
     pagarel::Receipt receipt;
 };
+
+// How many candidates the form lists.
+constexpr int kCandidatesShown = 5;
+
+struct CotejoSearch {
+    // One search: what it reads is its own copy, so the forms may change meanwhile.
+    struct Job {
+        std::atomic_bool stop{false};
+        pagarel::PayInput input;
+        pagarel::SelectedCargo cargo;
+        pagarel::RealReceipt paper;
+        std::string separator;
+        pagarel::SearchResult result; // written by the worker before it posts
+    };
+    // Where workers post their answers, while anyone is there to take them.
+    struct Mailbox {
+        std::mutex lock;
+        QObject *context = nullptr;
+    };
+
+    CotejoSearch() : mailbox(std::make_shared<Mailbox>()) { mailbox->context = &context; }
+    CotejoSearch(const CotejoSearch &) = delete;
+    CotejoSearch &operator=(const CotejoSearch &) = delete;
+    ~CotejoSearch()
+    {
+        if (current)
+            current->stop = true;
+        // A worker still running posts nowhere; one that posted already is
+        // undone with `context`.
+        const std::lock_guard<std::mutex> hold(mailbox->lock);
+        mailbox->context = nullptr;
+    }
+
+    QObject context;                                  // answers land through it, on the forms' thread
+    std::shared_ptr<Mailbox> mailbox;                 // shared with the workers
+    std::shared_ptr<Job> current;                     // the one search whose answer may still land
+    std::vector<pagarel::SearchCandidate> candidates; // those shown
+    pagarel::RealReceipt shownPaper;                  // the paper they were found for
+};
+
+namespace
+{
+
+bool samePaper(const pagarel::RealReceipt &a, const pagarel::RealReceipt &b)
+{
+    const auto sameLine = [](const pagarel::RealLine &x, const pagarel::RealLine &y) {
+        return x.code == y.code && x.amount == y.amount;
+    };
+    return std::equal(a.lines.begin(), a.lines.end(), b.lines.begin(), b.lines.end(), sameLine) &&
+           a.thaberes == b.thaberes && a.tdescuentos == b.tdescuentos && a.liquido == b.liquido;
+}
+
+// Puts a run's data on the data-entry form (and the selection, for a
+// position) and presses "Calcular", as the user would.
+void restoreRun(FormSet &forms, const pagarel::PayInput &input, const pagarel::SelectedCargo &cargo)
+{
+    ingreso &entry = forms.ingresoForm();
+    entry.restoreInput(input);
+    if (input.category == pagarel::Category::Cargo)
+        forms.advertenciaForm().restoreSelection(cargo);
+    if (auto *calcular = entry.findChild<QPushButton *>(QStringLiteral("Command1")))
+        calcular->click();
+}
+
+} // namespace
 
 Cotejo &FormSet::cotejoForm()
 {
@@ -42,6 +115,17 @@ Cotejo &FormSet::cotejoForm()
                     const pagarel::RealReceipt paper = cotejo_->paper();
                     cotejo_->showComparison(pagarel::compareWithReal(calculator, cotejoCase_->input, cotejoCase_->cargo,
                                                                      cotejoCase_->receipt, paper));
+                    // Candidates, found or to come, are for the paper as it was.
+                    if (!cotejoSearch_)
+                        return;
+                    const bool searching = cotejoSearch_->current != nullptr;
+                    const pagarel::RealReceipt &searched =
+                        searching ? cotejoSearch_->current->paper : cotejoSearch_->shownPaper;
+                    if ((searching || !cotejoSearch_->candidates.empty()) && !samePaper(searched, paper)) {
+                        dropCotejoSearch();
+                        cotejo_->clearSearch(searching ? QStringLiteral("Búsqueda cancelada: cambió el recibo real.")
+                                                       : QStringLiteral("Cambió el recibo real: busque de nuevo."));
+                    }
                 },
             .save =
                 [this] {
@@ -58,6 +142,13 @@ Cotejo &FormSet::cotejoForm()
                     if (!path.isEmpty())
                         cotejo_->showProblem(openCotejoFile(path));
                 },
+            .search = [this] { startCotejoSearch(); },
+            .cancelSearch =
+                [this] {
+                    if (dropCotejoSearch())
+                        cotejo_->showSearchCancelled();
+                },
+            .apply = [this](int index) { applyCandidate(index); },
         });
     }
     return *cotejo_;
@@ -74,8 +165,83 @@ void FormSet::receiptShown(const pagarel::Receipt &receipt)
     }
     run->receipt = receipt;
     cotejoCase_ = std::move(run);
-    if (cotejo_)
+    // A search, or its candidates, were for the receipt of before.
+    const bool searching = dropCotejoSearch();
+    if (cotejo_) {
+        cotejo_->clearSearch(searching ? QStringLiteral("Búsqueda cancelada: se recalculó el recibo.") : QString());
         cotejo_->setReceipt(cotejoCase_->receipt);
+    }
+}
+
+void FormSet::startCotejoSearch()
+{
+    if (!cotejoCase_ || !cotejo_)
+        return;
+    dropCotejoSearch();
+    if (!cotejoSearch_)
+        cotejoSearch_ = std::make_shared<CotejoSearch>();
+    CotejoSearch &search = *cotejoSearch_;
+    auto job = std::make_shared<CotejoSearch::Job>();
+    job->input = cotejoCase_->input;
+    job->cargo = cotejoCase_->cargo;
+    job->paper = cotejo_->paper();
+    // Numbers in the candidates' texts as the data-entry form types them.
+    job->separator = QLocale::system().decimalPoint().toStdString();
+    search.current = job;
+    // The answer is queued to the forms' thread; only the search still wanted
+    // lands: one stopped, or overtaken by another, says nothing.
+    const auto land = [this, job] {
+        CotejoSearch &s = *cotejoSearch_;
+        if (s.current != job)
+            return;
+        s.current.reset();
+        s.candidates = job->result.candidates;
+        s.shownPaper = job->paper;
+        if (cotejo_)
+            cotejo_->showCandidates(job->result);
+    };
+    cotejo_->showSearching();
+    QThreadPool::globalInstance()->start([job, mailbox = search.mailbox, land] {
+        const pagarel::PayCalculator calculator(job->separator);
+        job->result =
+            pagarel::searchInputs(calculator, job->input, job->cargo, job->paper, kCandidatesShown, &job->stop);
+        const std::lock_guard<std::mutex> hold(mailbox->lock);
+        if (mailbox->context)
+            QMetaObject::invokeMethod(mailbox->context, land, Qt::QueuedConnection);
+    });
+}
+
+bool FormSet::dropCotejoSearch()
+{
+    if (!cotejoSearch_)
+        return false;
+    CotejoSearch &search = *cotejoSearch_;
+    search.candidates.clear();
+    search.shownPaper = {};
+    if (!search.current)
+        return false;
+    search.current->stop = true;
+    search.current.reset();
+    return true;
+}
+
+void FormSet::applyCandidate(int index)
+{
+    if (!cotejoSearch_ || index < 0 || static_cast<std::size_t>(index) >= cotejoSearch_->candidates.size())
+        return;
+    // Copies: the new receipt forgets the candidates.
+    const pagarel::SearchCandidate candidate = cotejoSearch_->candidates[static_cast<std::size_t>(index)];
+    const pagarel::RealReceipt paper = cotejoSearch_->shownPaper;
+    restoreRun(*this, candidate.input, candidate.cargo);
+    Cotejo &form = cotejoForm();
+    // The paper as it was searched, line for line, against the new receipt's rows.
+    form.setPaper(paper);
+    QStringList changes;
+    for (const pagarel::InputChange &change : candidate.changes)
+        changes << toQString(change.text());
+    placeInside(&form);
+    form.showInFront();
+    form.showApplied(QStringLiteral("Datos aplicados: ") + changes.join(QStringLiteral("; ")) + QStringLiteral("."));
 }
 
 void FormSet::openCotejo()
@@ -102,8 +268,8 @@ QString FormSet::saveCotejo(const QString &path)
     const pagarel::RealReceipt paper = cotejoForm().paper();
     std::string json = pagarel::cli::writeRequest(cotejoCase_->input, cotejoCase_->cargo, &paper, QLocale::system());
     json += '\n';
-    const page::FileWrite written =
-        page::writeFileAtomically(path, QByteArrayView(json.data(), qsizetype(json.size())), page::Replace::Yes);
+    const files::FileWrite written =
+        files::writeFileAtomically(path, QByteArrayView(json.data(), qsizetype(json.size())), files::Replace::Yes);
     if (!written.written())
         return QStringLiteral("No se pudo guardar el cotejo en %1: %2.")
             .arg(QFileInfo(path).fileName(), written.reason);
@@ -133,13 +299,7 @@ QString FormSet::openCotejoFile(const QString &path)
     if (const auto *refusal = std::get_if<pagarel::Refusal>(&outcome))
         return QStringLiteral("%1 no es un cotejo válido: %2").arg(name, toQString(refusal->message));
 
-    ingreso &entry = ingresoForm();
-    entry.restoreInput(request.input);
-    if (request.input.category == pagarel::Category::Cargo)
-        advertenciaForm().restoreSelection(request.cargo);
-    // "Calcular", as the user would press it.
-    if (auto *calcular = entry.findChild<QPushButton *>(QStringLiteral("Command1")))
-        calcular->click();
+    restoreRun(*this, request.input, request.cargo);
     Cotejo &form = cotejoForm();
     if (cotejoCase_)
         form.setReceipt(cotejoCase_->receipt);

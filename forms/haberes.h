@@ -6,6 +6,7 @@
 
 #include "flow.h"
 #include "receipt.h"
+#include "receiptpage.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -80,11 +81,10 @@ public:
     // embedded; empty when it could not be drawn. The form's colours stay as
     // they were, since only a print turns the form lighter.
     QByteArray printPagePdf();
-    // For many pages: the page of the receipt the form shows now, as a
-    // drawing, and then the drawings so made as one-page documents, the same
-    // as printPagePdf() gives one by one; empty when they could not be drawn.
-    QPicture printPageDrawing();
-    std::vector<QByteArray> printPagesPdf(const std::vector<QPicture> &drawings);
+    // What the page painter needs of the form: its controls dressed for
+    // paper, and the receipt with the side panel's boxes.
+    page::PageDecorations paperDecorations();
+    page::PageContent pageContent() const;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -106,7 +106,6 @@ private:
     void setAmountText(QLabel *cell, const QString &text);
     void setCarsel(const QString &text);
     void moveLabelTop(QLabel *label, int topTwips);
-    QPicture pageDrawing();
     bool paintPage(QPagedPaintDevice &device, int resolution);
     // The page as the form stands, as a one-page PDF document on a sheet of
     // `layout` at `dpi`; empty when it could not be drawn. `creator` names the

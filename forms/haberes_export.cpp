@@ -27,9 +27,9 @@
 namespace pagarel::forms
 {
 
-using page::FileWrite;
-using page::Replace;
-using page::writeFileAtomically;
+using files::FileWrite;
+using files::Replace;
+using files::writeFileAtomically;
 
 namespace
 {

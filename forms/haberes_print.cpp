@@ -4,9 +4,10 @@
 
 #include "formutil.h"
 #include "linewidget.h"
+#include "pagerecord.h"
 #include "printjob.h"
 #include "printmodule.h"
-#include "sheet.h"
+#include "receiptpage.h"
 #include "ui_haberes.h"
 
 #include <QDate>
@@ -36,7 +37,11 @@ const QColor kPaper(0xFF, 0xFF, 0xFF);
 // After a print the form comes back lighter than its design colour, as it always has.
 const QColor kFormAfterPrint(0x00, 0xC0, 0xC0);
 
-constexpr double kTwipsPerInch = 1440.0;
+const pagarel::Receipt &emptyReceipt()
+{
+    static const pagarel::Receipt receipt;
+    return receipt;
+}
 
 // A saved PDF's own resolution: fine enough that nothing on the page moves
 // when the form's pixels become points.
@@ -154,45 +159,39 @@ QPageLayout fileSheet()
 
 QByteArray Haberes::printPagePdf()
 {
-    PaperLook look(this, *ui_, PaperLook::After::File);
-    return pagePdf(fileSheet(), kPdfDpi, QStringLiteral("Pagarel"));
+    return page::pagePdf(paperDecorations(), pageContent(), fileSheet(), kPdfDpi, QLatin1String(kDocumentTitle),
+                         QStringLiteral("Pagarel"));
 }
 
-QPicture Haberes::printPageDrawing()
+// The form's controls as they stand, dressed for paper; the page painter
+// puts the receipt on them.
+page::PageDecorations Haberes::paperDecorations()
 {
     PaperLook look(this, *ui_, PaperLook::After::File);
-    return pageDrawing();
+    return recordPage(this);
 }
 
-std::vector<QByteArray> Haberes::printPagesPdf(const std::vector<QPicture> &drawings)
+page::PageContent Haberes::pageContent() const
 {
-    return page::onePagePdfs(drawings, rect(), kTwipsPerInch / LineWidget::kTwipsPerPixel, fileSheet(), kPdfDpi,
-                             QLatin1String(kDocumentTitle), QStringLiteral("Pagarel"));
-}
-
-// The form as it stands, as a drawing in its own pixels. Widgets rendered
-// straight onto a printer come out as one bitmap; drawn into a picture first
-// and played back, they stay lines and text.
-QPicture Haberes::pageDrawing()
-{
-    QPicture page;
-    QPainter recorder(&page);
-    render(&recorder, QPoint(), QRegion(rect()), QWidget::DrawWindowBackground | QWidget::DrawChildren);
-    recorder.end();
-    return page;
+    page::PageContent content;
+    content.receipt = shown_ ? &*shown_ : &emptyReceipt();
+    content.proljor = ui_->proljor->text();
+    content.jorcom = ui_->jorcom->text();
+    content.tardif = ui_->tardif->text();
+    content.compbas = ui_->compbas->text();
+    return content;
 }
 
 // The one drawing of the page, for a printer and for a PDF file alike: one
 // form pixel is 15 twips, 1440 twips an inch.
 bool Haberes::paintPage(QPagedPaintDevice &device, int resolution)
 {
-    return page::drawOnSheet(device, resolution, pageDrawing(), rect(), kTwipsPerInch / LineWidget::kTwipsPerPixel);
+    return page::drawPageOnSheet(device, resolution, paperDecorations(), pageContent());
 }
 
 QByteArray Haberes::pagePdf(const QPageLayout &layout, int dpi, const QString &creator)
 {
-    return page::onePagePdf(pageDrawing(), rect(), kTwipsPerInch / LineWidget::kTwipsPerPixel, layout, dpi,
-                            QLatin1String(kDocumentTitle), creator);
+    return page::pagePdf(paperDecorations(), pageContent(), layout, dpi, QLatin1String(kDocumentTitle), creator);
 }
 
 QString Haberes::printOnDefaultPrinter()

@@ -110,6 +110,7 @@ constexpr ControlLook kLook[] = {
 };
 
 const QString kZero = QStringLiteral("0");
+const QString kNoZone = QStringLiteral("Ubicación Escuela (Zona)"); // the zone box's text with none chosen
 
 // A field's control on this form, by its object name.
 QString controlName(const pagarel::FieldInfo &f)
@@ -142,7 +143,7 @@ ingreso::ingreso(Flow &flow, QWidget *parent)
     look::setUp(this, ui, kForm, kLook, look::Size::Fixed);
 
     ui.zona->setCurrentIndex(-1);
-    ui.zona->setEditText(QStringLiteral("Ubicación Escuela (Zona)"));
+    ui.zona->setEditText(kNoZone);
     makeTypingChooseNothing(ui.zona);
     makeWheelNeedFocus(ui.zona);
     nameTextPartAfterBox(ui.zona);
@@ -196,12 +197,13 @@ pagarel::PayInput ingreso::payInput() const
             in.*f.text = findChild<QLineEdit *>(controlName(f))->text().toStdString();
             break;
         case FieldKind::Whole:
+            // The bracket from its group of options; the zone as last chosen (typing chooses none).
+            in.*f.whole = f.control.empty() ? qMax(0, ui.antiguedad->checkedId()) : zonaIndex_;
+            break;
         case FieldKind::Row:
-            break; // read from their groups below
+            break;
         }
     }
-    in.seniorityBracket = qMax(0, ui.antiguedad->checkedId());
-    in.zona = zonaIndex_;
     return in;
 }
 
@@ -398,10 +400,43 @@ void ingreso::showRefusal(const pagarel::Refusal &refusal)
 
 void ingreso::restoreInput(const pagarel::PayInput &in)
 {
+    // The category, bracket, zone and boxes first, in the form's order: their
+    // handlers show or hide the fields; then the texts.
+    using pagarel::FieldKind;
+    for (const pagarel::FieldInfo &f : pagarel::kInputFields) {
+        switch (f.kind) {
+        case FieldKind::Category:
+            restoreCategory(in.category);
+            break;
+        case FieldKind::Whole:
+            // No control of its own: the bracket's group of options.
+            if (f.control.empty())
+                restoreBracket(in.*f.whole);
+            else
+                restoreZone(findChild<QComboBox *>(controlName(f)), in.*f.whole);
+            break;
+        case FieldKind::Flag:
+            findChild<QAbstractButton *>(controlName(f))->setChecked(in.*f.flag);
+            break;
+        case FieldKind::Number:
+        case FieldKind::Name:
+        case FieldKind::Text:
+        case FieldKind::Row:
+            break;
+        }
+    }
+    ui.inasist->setChecked(in.dinasist != kZero.toStdString() && !in.dinasist.empty());
+    for (const pagarel::FieldInfo &f : pagarel::kInputFields)
+        if (f.kind == FieldKind::Number || f.kind == FieldKind::Name || f.kind == FieldKind::Text)
+            findChild<QLineEdit *>(controlName(f))->setText(QString::fromStdString(in.*f.text));
+}
+
+void ingreso::restoreCategory(Category category)
+{
     for (QAbstractButton *b : ui.categoria->buttons())
         switchOff(ui.categoria, b);
     setPositionDisplayVisible(false);
-    switch (in.category) {
+    switch (category) {
     case Category::Cargo:
         ui.cargo->setChecked(true);
         for (QWidget *w : std::initializer_list<QWidget *>{ui.numerohorasmed, ui.Label3, ui.Label4, ui.numerohorassup})
@@ -421,29 +456,27 @@ void ingreso::restoreInput(const pagarel::PayInput &in)
             w->hide();
         break;
     }
-    if (QAbstractButton *option = ui.antiguedad->button(in.seniorityBracket)) {
+}
+
+void ingreso::restoreBracket(int bracket)
+{
+    if (QAbstractButton *option = ui.antiguedad->button(bracket)) {
         option->setChecked(true);
-        Option_Click(in.seniorityBracket);
+        Option_Click(bracket);
     } else {
         for (QAbstractButton *b : ui.antiguedad->buttons())
             switchOff(ui.antiguedad, b);
         seniorityPercent_ = 0;
         ui.porcantig->setText(QStringLiteral("0 %"));
     }
-    zonaIndex_ = in.zona;
-    ui.zona->setCurrentIndex(in.zona);
-    if (in.zona < 0)
-        ui.zona->setEditText(QStringLiteral("Ubicación Escuela (Zona)"));
+}
 
-    // The boxes run their handlers, which show or hide their fields; then the texts.
-    using pagarel::FieldKind;
-    for (const pagarel::FieldInfo &f : pagarel::kInputFields)
-        if (f.kind == FieldKind::Flag)
-            findChild<QAbstractButton *>(controlName(f))->setChecked(in.*f.flag);
-    ui.inasist->setChecked(in.dinasist != kZero.toStdString() && !in.dinasist.empty());
-    for (const pagarel::FieldInfo &f : pagarel::kInputFields)
-        if (f.kind == FieldKind::Number || f.kind == FieldKind::Name || f.kind == FieldKind::Text)
-            findChild<QLineEdit *>(controlName(f))->setText(QString::fromStdString(in.*f.text));
+void ingreso::restoreZone(QComboBox *box, int zone)
+{
+    zonaIndex_ = zone;
+    box->setCurrentIndex(zone);
+    if (zone < 0)
+        box->setEditText(kNoZone);
 }
 
 } // namespace pagarel::forms

@@ -65,6 +65,10 @@ private:
 
     void setPositionDisplayVisible(bool visible);
     void setExtraHourFieldsVisible(bool visible);
+    // Parts of restoreInput, one a kind of field.
+    void restoreCategory(pagarel::Category category);
+    void restoreBracket(int bracket);
+    void restoreZone(QComboBox *box, int zone);
     // The box on this form that holds a field the run reads, or null.
     QLineEdit *fieldEdit(pagarel::Field field) const;
 

@@ -1,5 +1,7 @@
 #include "look.h"
 
+#include "receiptpage.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QFont>
@@ -470,8 +472,7 @@ void FormsStyle::polish(QWidget *widget)
 
 void installFontSubstitutes()
 {
-    QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
-    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+    page::installFontSubstitutes();
 }
 
 void installLook()

@@ -1,5 +1,6 @@
 // The command-line front end, driven as a user or a script drives it.
 
+#include "cli_run.h"
 #include "request.h"
 
 #include <QJsonArray>
@@ -13,25 +14,13 @@
 namespace
 {
 
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using pagarel::test::Run;
 
-Run runCli(const QStringList &args, const QByteArray &input, const QString &locale = QStringLiteral("es_AR.UTF-8"))
+// Run in es_AR unless told: this program is not run once per locale.
+Run runCli(const QStringList &args, const QByteArray &input, const QString &locale = QStringLiteral("es_AR.UTF-8"),
+           const QString &columns = {})
 {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("LC_ALL"), locale);
-    env.insert(QStringLiteral("LANG"), locale);
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(PAGAREL_CLI_PATH), args);
-    p.write(input);
-    p.closeWriteChannel();
-    if (!p.waitForFinished(30000))
-        return {};
-    return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
+    return pagarel::test::runCli(args, input, locale, columns);
 }
 
 QJsonObject parseLine(const QByteArray &line)
@@ -67,6 +56,9 @@ private slots:
     void explanationsOnRequest_data();
     void explanationsOnRequest();
     void explainedTextReceipt();
+    void explainedTextWraps_data();
+    void explainedTextWraps();
+    void rowsNotPaidInJson();
     void malformedReasons_data();
     void malformedReasons();
     void repeatedKeysTheLastCounts();
@@ -366,6 +358,18 @@ void CliTest::explanationsOnRequest()
             ++rows;
         }
         o.insert(QLatin1String("rows"), rowsOut);
+        // Every row the run did not write, with why; none of them is a row of the answer.
+        const QJsonArray notPaid = o.take(QLatin1String("noPagados")).toArray();
+        for (const auto &v : notPaid) {
+            const QJsonObject n = v.toObject();
+            QCOMPARE(QStringList(n.keys()), QStringList({"codigo", "concepto", "motivo"}));
+            const QString why = n.value(QLatin1String("motivo")).toString();
+            QVERIFY2(why.startsWith(QLatin1String("no se paga")) || why.startsWith(QLatin1String("no se descuenta")),
+                     qPrintable(why));
+            for (const auto &row : o.value(QLatin1String("rows")).toArray())
+                QVERIFY(row.toObject().value(QLatin1String("concept")) != n.value(QLatin1String("concepto")));
+        }
+        QVERIFY(!notPaid.isEmpty());
         const QJsonObject formulas = o.take(QLatin1String("formulas")).toObject();
         QCOMPARE(QStringList(formulas.keys()), QStringList({"liquido", "tdescuentos", "thaberes"}));
         for (const QString &total : formulas.keys())
@@ -387,8 +391,81 @@ void CliTest::explainedTextReceipt()
     while (first < lines.size() && !lines.at(first).startsWith(QLatin1String("001 ")))
         ++first;
     QVERIFY(first + 1 < lines.size());
-    QCOMPARE(lines.at(first + 1).trimmed(), QStringLiteral("1500 puntos × 0,675 = 1012,5"));
-    QVERIFY(text.contains(QStringLiteral("2123,8006 − 363,6221 = 1760,1785")));
+    QCOMPARE(lines.at(first + 1).trimmed(),
+             QStringLiteral("1500 puntos básicos del cargo 734 × valor del punto 0,675 = 1012,5"));
+    QVERIFY(text.contains(QStringLiteral("2123,8006 - 363,6221 = 1760,1785")));
+    QVERIFY(!text.contains(QStringLiteral("−"))); // one minus sign: the receipt's own
+    QVERIFY(text.contains(QStringLiteral("\nNo se pagan:\n")));
+    QVERIFY(text.contains(QStringLiteral("\n  1010 Sal fam Cony: no se paga: la casilla Conyuge está desmarcada\n")));
+}
+
+void CliTest::explainedTextWraps_data()
+{
+    QTest::addColumn<QString>("columns");
+    QTest::addColumn<int>("width");
+    QTest::newRow("no terminal") << QString() << 100;
+    QTest::newRow("COLUMNS") << QStringLiteral("72") << 72;
+    QTest::newRow("COLUMNS too narrow") << QStringLiteral("10") << 40;
+    QTest::newRow("COLUMNS not a number") << QStringLiteral("ancho") << 100;
+}
+
+// The text receipt's explanations wrap at 100 columns, or at COLUMNS, with
+// their further lines four spaces further in; the receipt's own lines do not move.
+void CliTest::explainedTextWraps()
+{
+    QFETCH(QString, columns);
+    QFETCH(int, width);
+    const QByteArray request =
+        R"({"locale":"es_AR","category":"cargo","cargo":{"codcargo":"734"},"antiguedad":3,"zona":1,"Iosper":true,)"
+        R"("APORTEJUB":true,"VELDOR":true,"dinasist":"1"})";
+    const Run r = runCli({QStringLiteral("--explicar")}, request, QStringLiteral("es_AR.UTF-8"), columns);
+    QCOMPARE(r.exitCode, 0);
+    const QStringList lines = QString::fromUtf8(r.out).split(QLatin1Char('\n'));
+    const Run plain = runCli({}, request, QStringLiteral("es_AR.UTF-8"), columns);
+    const QStringList plainLines = QString::fromUtf8(plain.out).split(QLatin1Char('\n'));
+    const qsizetype indent = lines.at(6).indexOf(QRegularExpression(QStringLiteral("\\S")));
+    QVERIFY(indent > 0);
+    int continued = 0;
+    for (const QString &line : lines) {
+        if (plainLines.contains(line))
+            continue; // the receipt itself
+        const bool oneWord = !line.trimmed().contains(QLatin1Char(' '));
+        QVERIFY2(line.size() <= width || oneWord, qPrintable(line));
+        if (line.startsWith(QString(indent + 4, QLatin1Char(' '))))
+            ++continued;
+    }
+    QVERIFY(continued > 3);
+    // The longest explanation does fill its lines: one at least reaches past three quarters of the width.
+    QVERIFY(std::any_of(lines.begin(), lines.end(),
+                        [&](const QString &l) { return !plainLines.contains(l) && l.size() > width * 3 / 4; }));
+}
+
+// "noPagados" lists the rows not written, in the receipt's order, each with why.
+void CliTest::rowsNotPaidInJson()
+{
+    const QByteArray request =
+        R"({"locale":"es_AR","category":"horasmedio","numerohorasmed":"12","antiguedad":3,"opincentivo":false,)"
+        R"("dinasist":"1,5","transporte":false,"Iosper":true})";
+    const QJsonObject o = parseLine(runCli({QStringLiteral("--json"), QStringLiteral("--explicar")}, request).out);
+    const QJsonArray notPaid = o.value(QLatin1String("noPagados")).toArray();
+    QStringList codes;
+    QMap<QString, QString> why;
+    for (const auto &v : notPaid) {
+        codes << v.toObject().value(QLatin1String("codigo")).toString();
+        why.insert(codes.last(), v.toObject().value(QLatin1String("motivo")).toString());
+    }
+    QCOMPARE(codes, QStringList({"002", "052", "052", "016", "078", "084", "172", "029", "1001", "1002", "1003", "1010",
+                                 "440", "508", "502", "504", "332", "512", "510"}));
+    QCOMPARE(
+        why.value(QStringLiteral("440")),
+        QStringLiteral("no se paga: 1,5 días de inasistencia; se descuenta con 1, 2 o 3 días justos o desde más de 3"));
+    QCOMPARE(why.value(QStringLiteral("078")), QStringLiteral("no se paga: no se eligió zona"));
+    QCOMPARE(why.value(QStringLiteral("084")), QStringLiteral("no se paga: Número de horas con incentivo es 0"));
+    QCOMPARE(why.value(QStringLiteral("172")), QStringLiteral("no se paga en un recibo por horas: solo a un cargo"));
+    QCOMPARE(why.value(QStringLiteral("502")),
+             QStringLiteral("no se descuenta: la casilla Aporte jubilatorio está desmarcada"));
+    // Without --explicar there is no such key.
+    QVERIFY(!parseLine(runCli({QStringLiteral("--json")}, request).out).contains(QLatin1String("noPagados")));
 }
 
 void CliTest::malformedReasons_data()

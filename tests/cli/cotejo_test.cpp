@@ -1,6 +1,7 @@
 // A request that carries the paper receipt: its "cotejo", a "recibo" that is
 // not right, the amounts as a paper prints them, and --resumen.
 
+#include "cli_run.h"
 #include "numtext.h"
 #include "paper.h"
 #include "recibo.h"
@@ -8,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -16,28 +18,15 @@
 #include <QtTest>
 
 #include <functional>
+#include <sys/stat.h>
 
 using namespace pagarel;
 
 namespace
 {
 
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-Run runCli(const QStringList &args, const QByteArray &input)
-{
-    QProcess p;
-    p.start(QStringLiteral(PAGAREL_CLI_PATH), args); // the locale is the test's own (es_AR or en_US)
-    p.write(input);
-    p.closeWriteChannel();
-    if (!p.waitForFinished(60000))
-        return {};
-    return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
-}
+using test::Run;
+using test::runCli;
 
 QJsonObject parseLine(const QByteArray &line)
 {
@@ -149,6 +138,7 @@ private slots:
     void generatedRequestsAsTheEngineComparesThem();
     void summaryFile();
     void summaryNeedsAStream();
+    void summaryThatCannotBeWritten_data();
     void summaryThatCannotBeWritten();
 };
 
@@ -503,16 +493,47 @@ void CotejoTest::summaryNeedsAStream()
     QVERIFY(r.err.contains("--resumen"));
 }
 
+void CotejoTest::summaryThatCannotBeWritten_data()
+{
+    QTest::addColumn<QString>("there"); // what stands at the summary's name: nothing, a folder or a FIFO
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("reason");
+    QTest::newRow("missing folder") << QString() << QStringLiteral("no/existe/resumen.csv") << QByteArray("no existe");
+    QTest::newRow("a folder") << QStringLiteral("folder") << QStringLiteral("resumen.csv")
+                              << QByteArray("es una carpeta");
+    // Only a regular file or a link gives way to the summary, as to a page.
+    QTest::newRow("a FIFO") << QStringLiteral("fifo") << QStringLiteral("resumen.csv") << QByteArray();
+}
+
 void CotejoTest::summaryThatCannotBeWritten()
 {
+    QFETCH(QString, there);
+    QFETCH(QString, name);
+    QFETCH(QByteArray, reason);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString path = dir.filePath(QStringLiteral("no/existe/resumen.csv"));
+    const QString path = dir.filePath(name);
+    if (there == QLatin1String("folder"))
+        QVERIFY(QDir(dir.path()).mkdir(name));
+    else if (there == QLatin1String("fifo"))
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     const Run r =
         runCli({QStringLiteral("--jsonl"), QStringLiteral("--resumen"), path}, line(typical().request) + "\n");
     QCOMPARE(r.exitCode, 3);
     QCOMPARE(r.out.count('\n'), 1); // the answers are all there
-    QVERIFY2(r.err.contains("no se pudo escribir el resumen"), r.err.constData());
+    QVERIFY2(r.err.contains("no se pudo escribir el resumen «" + QFile::encodeName(path) + "»: " + reason),
+             r.err.constData());
+    // What was there is left as it was, and no temporary file beside it.
+    const QFileInfo after(path);
+    QCOMPARE(after.exists(), !there.isEmpty());
+    QCOMPARE(after.isDir(), there == QLatin1String("folder"));
+    if (there == QLatin1String("fifo")) {
+        struct stat st;
+        QCOMPARE(::lstat(QFile::encodeName(path).constData(), &st), 0);
+        QVERIFY(S_ISFIFO(st.st_mode));
+    }
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot).size(),
+             there.isEmpty() ? 0 : 1);
 }
 
 QTEST_GUILESS_MAIN(CotejoTest)

@@ -1,6 +1,7 @@
 // The search's candidates as --diagnosticar writes them: each "cambios",
 // applied to the request it came from, is a request that reproduces the paper.
 
+#include "cli_run.h"
 #include "diagnose.h"
 #include "request.h"
 
@@ -53,22 +54,8 @@ cli::Request parsed(const QJsonObject &o)
     return r;
 }
 
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-Run runCli(const QStringList &args, const QByteArray &input)
-{
-    QProcess p;
-    p.start(QStringLiteral(PAGAREL_CLI_PATH), args);
-    p.write(input);
-    p.closeWriteChannel();
-    if (!p.waitForFinished(60000))
-        return {};
-    return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
-}
+using test::Run;
+using test::runCli;
 
 // The typical request, and its paper from the office's file with another
 // bracket and the union dues, printed to the centavo.

@@ -1024,9 +1024,11 @@ void TestCliPdf::fastPathMapsNoGuiLibrary_data()
     QTest::newRow("--json") << QStringList{"--json"} << false;
     QTest::newRow("text") << QStringList{} << false;
     QTest::newRow("--cargos") << QStringList{"--cargos"} << false;
-    // The control: the same check sees the widget stack when pages are written.
+    // The control: the same check sees Qt Gui and the module when pages are
+    // written; the widget stack never, since the page is drawn without a form.
     QTest::newRow("--jsonl --pdf-dir") << QStringList{"--jsonl", "--pdf-dir", "PAGES"} << true;
     QTest::newRow("--json --pdf") << QStringList{"--json", "--pdf", "PAGES/r.pdf"} << true;
+    QTest::newRow("--pdf") << QStringList{"--pdf", "PAGES/r.pdf"} << true;
 }
 
 void TestCliPdf::fastPathMapsNoGuiLibrary()
@@ -1049,14 +1051,16 @@ void TestCliPdf::fastPathMapsNoGuiLibrary()
     }
     QVERIFY2(loaded.join(QLatin1Char(' ')).contains(QStringLiteral("libQt6Core.so")),
              qPrintable(loaded.join(QLatin1Char(' '))));
-    for (const char *gui : {"libQt6Widgets.so", "libQt6Gui.so", "pagarel-pdf.so"}) {
-        const bool mapped = loaded.join(QLatin1Char(' ')).contains(QLatin1String(gui));
-        QVERIFY2(mapped == pages,
-                 qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(gui), mapped ? "mapped" : "not mapped")));
+    struct Library {
+        const char *name;
+        bool withPages;
+    };
+    for (const Library &gui : {Library{"libQt6Widgets.so", false}, Library{"libQt6PrintSupport.so", false},
+                               Library{"libQt6Gui.so", true}, Library{"pagarel-pdf.so", true}}) {
+        const bool mapped = loaded.join(QLatin1Char(' ')).contains(QLatin1String(gui.name));
+        QVERIFY2(mapped == (pages && gui.withPages),
+                 qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(gui.name), mapped ? "mapped" : "not mapped")));
     }
-    // Pages are drawn, never printed: Qt's print support stays out either way.
-    QVERIFY2(!loaded.join(QLatin1Char(' ')).contains(QStringLiteral("libQt6PrintSupport.so")),
-             qPrintable(loaded.join(QLatin1Char(' '))));
 }
 
 void TestCliPdf::moduleMissing()

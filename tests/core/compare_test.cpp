@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
         StateCase{"exact_half_seniority", typical, [](RealReceipt &p) { setAmount(p, "010", "177,29"); }, "010", 0, LineState::Coincide, ""},
         StateCase{"seniority_off_by_one", typical, [](RealReceipt &p) { setAmount(p, "010", "177,30"); }, "010", 0, LineState::Difiere, "ninguna entrada sola lo explica"},
         StateCase{"seniority_off_by_a_centavo", typical, [](RealReceipt &p) { setAmount(p, "010", "177,30"); }, "010", 0, LineState::Difiere, "010: difiere en $ 0,0113 y ninguna entrada sola lo explica (es un centavo: el recibo real redondea distinto); Pagarel calcula"},
-        StateCase{"seniority_off_by_a_peso", typical, [](RealReceipt &p) { setAmount(p, "010", "178,29"); }, "010", 0, LineState::Difiere, "010: difiere en $ 1,0013 y ninguna entrada sola lo explica; Pagarel calcula 15 % de"},
+        StateCase{"seniority_off_by_a_peso", typical, [](RealReceipt &p) { setAmount(p, "010", "178,29"); }, "010", 0, LineState::Difiere, "010: difiere en $ 1,0013 y ninguna entrada sola lo explica; Pagarel calcula 15 % (antigüedad: Entre 2 y 5 años) de 1181,925"},
         // A negative half: -0,25 hours of 113 pay -1,665.
         StateCase{"negative_half_down", [] { return hours113("-0,25"); }, [](RealReceipt &p) { setAmount(p, "113", "-1,67"); }, "113", 0, LineState::Coincide, ""},
         StateCase{"negative_half_up", [] { return hours113("-0,25"); }, [](RealReceipt &p) { setAmount(p, "113", "-1,66"); }, "113", 0, LineState::Coincide, ""},

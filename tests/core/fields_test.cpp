@@ -79,6 +79,44 @@ TEST(Fields, RangesFollowTheScale)
     }
 }
 
+// Found by where its value lives, each field is its own row: what the
+// comparison, the search and the command line's writers name a field by.
+TEST(Fields, EachFieldIsFoundByItsMember)
+{
+    int found = 0;
+    for (const FieldInfo &f : kInputFields) {
+        SCOPED_TRACE(std::string(f.key));
+        const FieldInfo *byMember = f.flag    ? &fieldOf(f.flag)
+                                    : f.whole ? &fieldOf(f.whole)
+                                    : f.text  ? &fieldOf(f.text)
+                                              : &fieldOf(f.kind);
+        EXPECT_EQ(byMember, &f);
+        ++found;
+    }
+    for (const FieldInfo &f : kCargoFields) {
+        SCOPED_TRACE(std::string(f.key));
+        EXPECT_EQ(f.cargoRow ? &fieldOf(f.cargoRow) : &fieldOf(f.cargoText), &f);
+        ++found;
+    }
+    EXPECT_EQ(found, static_cast<int>(std::size(kInputFields) + std::size(kCargoFields)));
+    static_assert(keyOf<&PayInput::Seguro3011> == "Seguro3011");
+    static_assert(captionOf<&PayInput::hijosdisc> == "Hijos Diferenc");
+    static_assert(captionOf<FieldKind::Category> == "Categoría");
+    static_assert(keyOf<&SelectedCargo::codeText> == "codcargo");
+}
+
+// Each category has one name in a request, and none has two.
+TEST(Fields, CategoriesHaveOneKeyEach)
+{
+    EXPECT_EQ(categoryKey(Category::Cargo), "cargo");
+    EXPECT_EQ(categoryKey(Category::HsMedio), "horasmedio");
+    EXPECT_EQ(categoryKey(Category::HsSuperior), "horassup");
+    EXPECT_EQ(categoryKey(Category::None), "");
+    std::set<std::string_view> keys;
+    for (const CategoryKey &k : kCategoryKeys)
+        EXPECT_TRUE(keys.insert(k.key).second) << k.key;
+}
+
 struct NamedField {
     Field field;
     const char *control;

@@ -13,6 +13,7 @@
 #include "paycalculator.h"
 #include "qtspanish.h"
 #include "request.h"
+#include "state_wait.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -24,6 +25,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
+#include <QTimer>
 
 #include <algorithm>
 #include <memory>
@@ -46,9 +49,18 @@ enum class Typing {
     HalfCentLow,   // Pagarel's amount truncated to the centavo
 };
 
+// How the pay office's data differ from those entered, in a search case.
+enum class Office {
+    BracketAndZone, // "Entre 5 y 7 años" and "Muy desfavorable" instead of "Entre 2 y 5 años" and no zone
+    MoreHours,      // 21 hours instead of 15
+    SharedPoints,   // 788, whose points 609 shares, instead of 734
+    HoursInstead,   // 10 hours of the higher level instead of the position
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Typing)
+Q_DECLARE_METATYPE(Office)
 
 class TestCotejo : public QObject
 {
@@ -163,6 +175,114 @@ private:
                 texts << text(QLatin1String(what) + QLatin1String(key));
         return texts;
     }
+    auto &entryForm() { return static_cast<pagarel::forms::ingreso &>(entry()); }
+    auto &selectionForm() { return static_cast<pagarel::forms::advertencia &>(selection()); }
+
+    // An hours run of 15 hours with seniority and IOSPER, calculated.
+    void calculateHours()
+    {
+        click(entry(), QStringLiteral("horasmedio"));
+        auto *hours = ctl<QLineEdit>(entry(), QStringLiteral("numerohorasmed"));
+        hours->selectAll();
+        QTest::keyClicks(hours, QStringLiteral("15"));
+        click(entry(), QStringLiteral("Option3"));
+        click(entry(), QStringLiteral("Iosper"));
+        click(entry(), QStringLiteral("Command1"));
+        QVERIFY(forms_->haberesForm().isVisible());
+    }
+
+    // What a pay office prints from these data: each line and the net pay to the centavo.
+    pagarel::RealReceipt officePaper(const pagarel::PayInput &in, const pagarel::SelectedCargo &cargo)
+    {
+        const pagarel::PayCalculator calculator(QString(sep_).toStdString());
+        const auto r = std::get<pagarel::Receipt>(calculator.run(in, cargo));
+        pagarel::RealReceipt paper;
+        for (int i = 0; i < r.rowIndex; ++i) {
+            const auto &row = r.rows[static_cast<std::size_t>(i)];
+            paper.lines.push_back({std::string(row.code), pagarel::Money::fromRaw(cents(row.amount) * 100)});
+        }
+        paper.liquido = pagarel::Money::fromRaw(cents(r.netPay) * 100);
+        return paper;
+    }
+
+    // Types a paper as a person does: down the column, lines the paper lacks
+    // marked absent, lines only the paper has added at the bottom, then the net pay.
+    void typePaper(const pagarel::RealReceipt &paper)
+    {
+        std::vector<bool> used(paper.lines.size(), false);
+        const int lines = lineCount();
+        for (int i = 0; i < lines; ++i) {
+            const std::string code = text(QStringLiteral("codigo_%1").arg(i)).toStdString();
+            std::size_t k = 0;
+            while (k < paper.lines.size() && (used[k] || paper.lines[k].code != code))
+                ++k;
+            if (k == paper.lines.size()) {
+                markAbsent(i);
+                continue;
+            }
+            used[k] = true;
+            typeLine(i, typedCents(paper.lines[k].amount.raw() / 100, true));
+        }
+        for (std::size_t k = 0; k < paper.lines.size(); ++k) {
+            if (used[k])
+                continue;
+            auto *newCode = on<QLineEdit>("codigoNuevo");
+            newCode->setFocus();
+            QTest::keyClicks(newCode, QString::fromStdString(paper.lines[k].code));
+            QTest::keyClick(newCode, Qt::Key_Return);
+            QTest::keyClicks(on("importeNuevo"), typedCents(paper.lines[k].amount.raw() / 100, false));
+            QTest::keyClick(on("importeNuevo"), Qt::Key_Return);
+        }
+        auto *liquido = on<QLineEdit>("real_liquido");
+        liquido->setFocus();
+        liquido->selectAll();
+        QTest::keyClicks(liquido, typedCents(paper.liquido->raw() / 100, false));
+        QTest::keyClick(liquido, Qt::Key_Return);
+    }
+
+    QPushButton *searchButton() { return on<QPushButton>("buscarDatos"); }
+    // "Buscar datos que den este recibo" with the keyboard.
+    void pressSearch()
+    {
+        searchButton()->setFocus();
+        QTest::keyClick(searchButton(), Qt::Key_Space);
+    }
+    // Until the search's answer has landed (or it was never started).
+    void waitForSearch()
+    {
+        QVERIFY(QTest::qWaitFor([this] { return !cotejo().searching(); }, pagarel::test::kStateWait));
+    }
+    // Every search thread done, and whatever they posted delivered.
+    static void settleSearches()
+    {
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+    int candidateCount()
+    {
+        return static_cast<int>(cotejo().findChildren<QWidget *>(QRegularExpression("^candidato_\\d+$")).size());
+    }
+    void expectEveryLineCoincides()
+    {
+        const int lines = lineCount();
+        QVERIFY(lines > 0);
+        for (int i = 0; i < lines; ++i)
+            QCOMPARE(text(QStringLiteral("estado_%1").arg(i)), QStringLiteral("✓ coincide"));
+        QCOMPARE(text("estado_liquido"), QStringLiteral("✓ coincide"));
+        QCOMPARE(text("resumen"), QStringLiteral("%1 de %1 líneas coinciden").arg(lines));
+    }
+    // The entered 734 run against a paper with the seniority one bracket up.
+    void openWithADifferentBracket()
+    {
+        calculate();
+        openFromMenu();
+        pagarel::PayInput office = entryForm().payInput();
+        office.seniorityBracket = 4;
+        typePaper(officePaper(office, selectionForm().selectedCargo()));
+        QVERIFY2(text("resumen").contains(QStringLiteral(" 010")), qPrintable(text("resumen")));
+    }
+
     // A paper with one line off by a peso, one absent, one line of its own and a total.
     void typeAPaper()
     {
@@ -530,6 +650,249 @@ private slots:
         // A folder that is not there: nothing written, said why.
         QVERIFY(!forms_->saveCotejo(dir.filePath(QStringLiteral("no/hay/caso.json"))).isEmpty());
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("no/hay/caso.json"))));
+    }
+
+    void searchThenApply_data()
+    {
+        QTest::addColumn<Office>("office");
+        QTest::addColumn<QStringList>("named"); // what the first candidate's text names
+
+        QTest::newRow("bracket and zone")
+            << Office::BracketAndZone
+            << QStringList{QStringLiteral("Antigüedad: Entre 2 y 5 años → Entre 5 y 7 años"),
+                           QStringLiteral("Zona: sin zona elegida → Muy desfavorable")};
+        QTest::newRow("hours") << Office::MoreHours << QStringList{QStringLiteral("Número de horas N. Medio: 15 → 21")};
+        QTest::newRow("shared points") << Office::SharedPoints
+                                       << QStringList{QStringLiteral("734 Asistente Social → 788 "),
+                                                      QStringLiteral("(o 609)")};
+        QTest::newRow("hours instead of the position")
+            << Office::HoursInstead
+            << QStringList{QStringLiteral("Categoría: Cargo → Hs. N. Superior"),
+                           QStringLiteral("Número de horas N. Superior: 0 → 10")};
+    }
+    void searchThenApply()
+    {
+        QFETCH(Office, office);
+        QFETCH(QStringList, named);
+        if (office == Office::MoreHours)
+            calculateHours();
+        else
+            calculate();
+        openFromMenu();
+        pagarel::PayInput in = entryForm().payInput();
+        pagarel::SelectedCargo cargo =
+            office == Office::MoreHours ? pagarel::SelectedCargo{} : selectionForm().selectedCargo();
+        switch (office) {
+        case Office::BracketAndZone:
+            in.seniorityBracket = 4;
+            in.zona = 3;
+            break;
+        case Office::MoreHours:
+            in.numerohorasmed = "21";
+            break;
+        case Office::SharedPoints:
+            cargo = pagarel::selectionAfterTyping("788");
+            break;
+        case Office::HoursInstead:
+            in.category = pagarel::Category::HsSuperior;
+            in.numerohorassup = "10";
+            in.numhorascod113 = "10";
+            cargo = {};
+            break;
+        }
+        const pagarel::RealReceipt paper = officePaper(in, cargo);
+        typePaper(paper);
+        QVERIFY(text("resumen").contains(QStringLiteral("difier")));
+
+        pressSearch();
+        waitForSearch();
+        QCOMPARE(searchButton()->text(), QStringLiteral("Buscar datos que den este recibo"));
+        QVERIFY2(text("estadoBusqueda").contains(QStringLiteral("dan este recibo")),
+                 qPrintable(text("estadoBusqueda")));
+        QVERIFY(candidateCount() >= 1);
+        QVERIFY(candidateCount() <= 5);
+        const QString first = text("textoCandidato_0");
+        QVERIFY2(first.startsWith(QStringLiteral("1. Da todas las líneas del recibo real")), qPrintable(first));
+        for (const QString &n : named)
+            QVERIFY2(first.contains(n), qPrintable(first));
+        // The keyboard went on to the first "Aplicar": Space applies it.
+        QCOMPARE(QApplication::focusWidget(), on("aplicar_0"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+
+        expectEveryLineCoincides();
+        QCOMPARE(candidateCount(), 0);
+        QVERIFY2(text("estadoBusqueda").startsWith(QStringLiteral("Datos aplicados: ")) &&
+                     text("estadoBusqueda").contains(named.front()),
+                 qPrintable(text("estadoBusqueda")));
+        QVERIFY(cotejo().isVisible());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(searchButton()));
+        // The data went onto the forms: their run reproduces the paper on its own.
+        const pagarel::PayCalculator calculator(QString(sep_).toStdString());
+        const pagarel::PayInput applied = entryForm().payInput();
+        const auto r = std::get<pagarel::Receipt>(calculator.run(applied, applied.category == pagarel::Category::Cargo
+                                                                              ? selectionForm().selectedCargo()
+                                                                              : pagarel::SelectedCargo{}));
+        QVERIFY(pagarel::matchReceipt(r, paper).reproduces());
+        if (office == Office::SharedPoints) {
+            const QString code = ctl<QLineEdit>(selection(), QStringLiteral("codcargo"))->text();
+            QVERIFY2(code == QStringLiteral("788") || code == QStringLiteral("609"), qPrintable(code));
+        }
+    }
+
+    void nothingFoundShowsTheClosest()
+    {
+        calculate();
+        openFromMenu();
+        const pagarel::Receipt r = computed();
+        for (int i = 0; i < r.rowIndex; ++i)
+            typeLine(i, typedCents(cents(r.rows[static_cast<std::size_t>(i)].amount), true));
+        // A line no input writes: nothing can give this paper.
+        auto *newCode = on<QLineEdit>("codigoNuevo");
+        newCode->setFocus();
+        QTest::keyClicks(newCode, "777");
+        QTest::keyClick(newCode, Qt::Key_Return);
+        QTest::keyClicks(on("importeNuevo"), QStringLiteral("123"));
+        QTest::keyClick(on("importeNuevo"), Qt::Key_Return);
+        pressSearch();
+        waitForSearch();
+        QCOMPARE(text("estadoBusqueda"), QStringLiteral("No encontré datos que den este recibo. Los más cercanos:"));
+        QVERIFY(candidateCount() >= 1);
+        QVERIFY(candidateCount() <= 5);
+        const QString closest = text("textoCandidato_0");
+        QVERIFY2(closest.startsWith(QStringLiteral("1. Coinciden %1 de %2 líneas").arg(r.rowIndex).arg(r.rowIndex + 1)),
+                 qPrintable(closest));
+        QVERIFY2(closest.contains(QStringLiteral("Sin cambios: los datos ingresados.")), qPrintable(closest));
+        QVERIFY2(closest.contains(QStringLiteral("Difiere todavía: 777")), qPrintable(closest));
+        // Nothing to apply when nothing changes.
+        QVERIFY(!cotejo().findChild<QWidget *>(QStringLiteral("aplicar_0")));
+    }
+
+    void busyBarAfterAMoment()
+    {
+        // The form alone, as its owner drives it: a search that takes a while shows the bar.
+        Cotejo form;
+        auto *bar = ctl(form, QStringLiteral("progresoBusqueda"));
+        auto *delay = ctl<QTimer>(form, QStringLiteral("demoraBarra"));
+        form.showSearching();
+        QVERIFY(!bar->isVisibleTo(&form));
+        QVERIFY(delay->isActive());
+        QVERIFY(QTest::qWaitFor([&] { return bar->isVisibleTo(&form); }, pagarel::test::kStateWait));
+        form.showSearchCancelled();
+        QVERIFY(!bar->isVisibleTo(&form));
+        // One that answers sooner never shows it.
+        form.showSearching();
+        form.showCandidates(pagarel::SearchResult{});
+        QVERIFY(!delay->isActive());
+        QVERIFY(!bar->isVisibleTo(&form));
+    }
+
+    void emptyLinesAreAskedForFirst()
+    {
+        calculate();
+        openFromMenu();
+        typeLine(0, QStringLiteral("1"));
+        pressSearch();
+        QVERIFY(!cotejo().searching());
+        QVERIFY2(text("estadoBusqueda").startsWith(QStringLiteral("Para buscar, cada línea necesita su importe")),
+                 qPrintable(text("estadoBusqueda")));
+        QVERIFY(text("estadoBusqueda").contains(QStringLiteral("faltan los de 002")));
+        settleSearches();
+        QCOMPARE(candidateCount(), 0);
+    }
+
+    void cancelLeavesTheFormUsable()
+    {
+        openWithADifferentBracket();
+        pressSearch();
+        QVERIFY(cotejo().searching());
+        QCOMPARE(searchButton()->text(), QStringLiteral("Cancelar búsqueda"));
+        QVERIFY(searchButton()->hasFocus());
+        // The same button, again with the keyboard, before any answer can land.
+        QTest::keyClick(searchButton(), Qt::Key_Space);
+        QVERIFY(!cotejo().searching());
+        QCOMPARE(searchButton()->text(), QStringLiteral("Buscar datos que den este recibo"));
+        QCOMPARE(text("estadoBusqueda"), QStringLiteral("Búsqueda cancelada."));
+        QVERIFY(!on("progresoBusqueda")->isVisibleTo(&cotejo()));
+        settleSearches();
+        QCOMPARE(candidateCount(), 0);
+        QCOMPARE(text("estadoBusqueda"), QStringLiteral("Búsqueda cancelada."));
+        // Still usable: a new search answers.
+        pressSearch();
+        waitForSearch();
+        QVERIFY(candidateCount() >= 1);
+        QVERIFY(text("textoCandidato_0").contains(QStringLiteral("Antigüedad: Entre 2 y 5 años → Entre 5 y 7 años")));
+    }
+
+    void staleAnswersNeverLand_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("recalculated") << "recalculate"
+                                      << "Búsqueda cancelada: se recalculó el recibo.";
+        QTest::newRow("paper changed") << "paper"
+                                       << "Búsqueda cancelada: cambió el recibo real.";
+        QTest::newRow("form closed") << "close"
+                                     << "Búsqueda cancelada.";
+    }
+    void staleAnswersNeverLand()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, note);
+        openWithADifferentBracket();
+        pressSearch();
+        QVERIFY(cotejo().searching());
+        if (how == QStringLiteral("recalculate")) {
+            click(entry(), QStringLiteral("Command1"));
+        } else if (how == QStringLiteral("paper")) {
+            typeLine(0, QStringLiteral("1"));
+        } else if (how == QStringLiteral("close")) {
+            cotejo().close();
+        }
+        QVERIFY(!cotejo().searching());
+        QCOMPARE(text("estadoBusqueda"), note);
+        settleSearches();
+        QCOMPARE(candidateCount(), 0);
+        QCOMPARE(text("estadoBusqueda"), note);
+        QCOMPARE(searchButton()->text(), QStringLiteral("Buscar datos que den este recibo"));
+    }
+
+    void searchIsAccessible()
+    {
+        openWithADifferentBracket();
+        QAccessibleInterface *button = QAccessible::queryAccessibleInterface(searchButton());
+        QCOMPARE(button->text(QAccessible::Name), QStringLiteral("Buscar datos que den este recibo"));
+        QVERIFY(!button->text(QAccessible::Description).isEmpty());
+        // Ctrl+F searches too.
+        on("real_0")->setFocus();
+        QTest::keyClick(on("real_0"), Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(searchButton()->hasFocus());
+        QVERIFY(cotejo().searching());
+        QCOMPARE(QAccessible::queryAccessibleInterface(searchButton())->text(QAccessible::Name),
+                 QStringLiteral("Cancelar búsqueda"));
+        waitForSearch();
+        QCOMPARE(QApplication::focusWidget(), on("aplicar_0"));
+        QAccessibleInterface *state = QAccessible::queryAccessibleInterface(on("estadoBusqueda"));
+        QCOMPARE(state->text(QAccessible::Name), QStringLiteral("Estado de la búsqueda"));
+        QVERIFY(state->text(QAccessible::Description).contains(QStringLiteral("dan este recibo")));
+        QAccessibleInterface *candidate = QAccessible::queryAccessibleInterface(on("textoCandidato_0"));
+        QCOMPARE(candidate->text(QAccessible::Name), QStringLiteral("Candidato 1"));
+        QVERIFY(candidate->text(QAccessible::Description).contains(QStringLiteral("Antigüedad")));
+        QAccessibleInterface *apply = QAccessible::queryAccessibleInterface(on("aplicar_0"));
+        QCOMPARE(apply->text(QAccessible::Name), QStringLiteral("Aplicar el candidato 1"));
+        QVERIFY(apply->text(QAccessible::Description).contains(QStringLiteral("Antigüedad")));
+        QCOMPARE(on<QPushButton>("aplicar_0")->text(), QStringLiteral("Aplicar"));
+        // Every control of the search has a name of its own and takes the keyboard in order.
+        for (const char *name : {"buscarDatos", "progresoBusqueda", "estadoBusqueda", "desplazaCandidatos"})
+            QVERIFY2(!on(QLatin1String(name))->accessibleName().isEmpty(), name);
+        QVERIFY((searchButton()->focusPolicy() & Qt::TabFocus) != 0);
+        QVERIFY((on("aplicar_0")->focusPolicy() & Qt::TabFocus) != 0);
+        searchButton()->setFocus();
+        QTest::keyClick(searchButton(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), on("aplicar_0"));
+        if (candidateCount() > 1) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), on("aplicar_1"));
+        }
     }
 
     void accessibleNames()

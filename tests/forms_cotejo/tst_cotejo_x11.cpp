@@ -13,20 +13,19 @@
 #include "look.h"
 #include "paycalculator.h"
 #include "qtspanish.h"
+#include "real_input.h"
 #include "receipt_menu.h"
 #include "state_wait.h"
-#include "xsession.h"
+#include "x_session_main.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QProcess>
 #include <QScreen>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -34,18 +33,13 @@
 using pagarel::forms::FormSet;
 using pagarel::test::ctl;
 using pagarel::test::kStateWait;
+using pagarel::test::pointAt;
+using pagarel::test::xdotool;
 
 namespace
 {
 
 QString skipReason;
-
-bool xdotool(const QStringList &args)
-{
-    QProcess p;
-    p.start(QStringLiteral("xdotool"), args);
-    return p.waitForFinished(-1) && p.exitCode() == 0;
-}
 
 } // namespace
 
@@ -55,13 +49,6 @@ class TestCotejoX11 : public QObject
 
 private:
     std::unique_ptr<FormSet> forms_;
-
-    void pointAt(QWidget *w, QPoint local)
-    {
-        const QPoint at = w->mapToGlobal(local);
-        QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())}));
-        QVERIFY(QTest::qWaitFor([&] { return QCursor::pos() == at; }, kStateWait));
-    }
 
 private slots:
     void initTestCase()
@@ -89,13 +76,11 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&receipt, kStateWait));
 
         // A real right click on the receipt, then the menu's fourth entry.
-        pointAt(ctl(receipt, QStringLiteral("sosten")), QPoint(200, 140));
-        QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("3")}));
-        QVERIFY(QTest::qWaitFor([] { return pagarel::test::openPopup() != nullptr; }, kStateWait));
-        QMenu *menu = pagarel::test::openPopup();
+        QMenu *menu = pagarel::test::rightClickReceipt(receipt);
+        QVERIFY(menu);
         QVERIFY(QTest::qWaitForWindowExposed(menu, kStateWait));
         QCOMPARE(menu->actions().at(3)->text(), QStringLiteral("Cotejar con el recibo real…"));
-        pointAt(menu, menu->actionGeometry(menu->actions().at(3)).center());
+        QVERIFY(pointAt(menu, menu->actionGeometry(menu->actions().at(3)).center()));
         QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
         const auto shownForm = [] {
             for (QWidget *w : QApplication::topLevelWidgets())
@@ -144,31 +129,104 @@ private slots:
         QVERIFY(shot.save(QStringLiteral(PAGAREL_SCREENSHOT_DIR "/cotejo.png")));
         forms_.reset();
     }
+
+    // The pay office's file says 21 hours and "Entre 5 y 7 años" where the
+    // teacher typed 15 and "Entre 2 y 5 años": the paper is typed with real
+    // keys, Ctrl+F searches, Space applies the first candidate, and then
+    // every line coincides.
+    void searchAndApply()
+    {
+        forms_ = std::make_unique<FormSet>();
+        auto &entry = forms_->ingresoForm();
+        entry.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&entry, kStateWait));
+        ctl<QAbstractButton>(entry, QStringLiteral("horasmedio"))->click();
+        ctl<QLineEdit>(entry, QStringLiteral("numerohorasmed"))->setText(QStringLiteral("15"));
+        ctl<QAbstractButton>(entry, QStringLiteral("Option3"))->click();
+        ctl<QAbstractButton>(entry, QStringLiteral("Iosper"))->click();
+        ctl<QAbstractButton>(entry, QStringLiteral("Command1"))->click();
+        auto &receipt = forms_->haberesForm();
+        QVERIFY(QTest::qWaitForWindowActive(&receipt, kStateWait));
+        ctl<QAction>(receipt, QStringLiteral("accionCotejar"))->trigger();
+        auto &cotejo = forms_->cotejoForm();
+        QVERIFY(QTest::qWaitForWindowActive(&cotejo, kStateWait));
+        QVERIFY(QTest::qWaitFor([&] { return QApplication::focusWidget() == cotejo.findChild<QWidget *>("real_0"); },
+                                kStateWait));
+
+        auto &in = static_cast<pagarel::forms::ingreso &>(entry);
+        const pagarel::PayCalculator calculator(QLocale::system().decimalPoint().toStdString());
+        const auto entered = std::get<pagarel::Receipt>(calculator.run(in.payInput(), {}));
+        pagarel::PayInput office = in.payInput();
+        office.numerohorasmed = "21";
+        office.seniorityBracket = 4;
+        const auto paper = std::get<pagarel::Receipt>(calculator.run(office, {}));
+        QCOMPARE(paper.rowIndex, entered.rowIndex);
+        const auto typed = [](pagarel::Money m) {
+            const qint64 raw = m.raw();
+            return QLocale::system().toString(
+                static_cast<double>(raw >= 0 ? (raw + 50) / 100 : -((-raw + 50) / 100)) / 100.0, 'f', 2);
+        };
+        const auto typeHere = [&](QLineEdit *edit, const QString &text) {
+            QVERIFY(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text}));
+            QVERIFY(QTest::qWaitFor([&] { return edit->text() == text; }, kStateWait));
+            QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+            QVERIFY(QTest::qWaitFor([&] { return QApplication::focusWidget() != edit; }, kStateWait));
+        };
+        for (int i = 0; i < paper.rowIndex; ++i) {
+            const auto &row = paper.rows[static_cast<std::size_t>(i)];
+            QCOMPARE(row.code, entered.rows[static_cast<std::size_t>(i)].code);
+            typeHere(ctl<QLineEdit>(cotejo, QStringLiteral("real_%1").arg(i)), typed(row.amount));
+        }
+        // Past the two totals left empty, the net pay.
+        for (const char *total : {"real_thaberes", "real_tdescuentos"}) {
+            QWidget *edit = cotejo.findChild<QWidget *>(total);
+            QVERIFY(QTest::qWaitFor([&] { return QApplication::focusWidget() == edit; }, kStateWait));
+            QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+        }
+        auto *liquido = ctl<QLineEdit>(cotejo, QStringLiteral("real_liquido"));
+        QVERIFY(QTest::qWaitFor([&] { return QApplication::focusWidget() == liquido; }, kStateWait));
+        typeHere(liquido, typed(paper.netPay));
+        auto *summary = ctl<QLabel>(cotejo, QStringLiteral("resumen"));
+        QVERIFY2(summary->text().contains(QStringLiteral("difieren")), qPrintable(summary->text()));
+
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+f")}));
+        auto *search = ctl<QAbstractButton>(cotejo, QStringLiteral("buscarDatos"));
+        QVERIFY(QTest::qWaitFor([&] { return cotejo.findChild<QWidget *>("aplicar_0") != nullptr; }, kStateWait));
+        QVERIFY(!forms_->cotejoForm().searching());
+        QCOMPARE(search->text(), QStringLiteral("Buscar datos que den este recibo"));
+        const QString first = ctl<QLabel>(cotejo, QStringLiteral("textoCandidato_0"))->text();
+        QVERIFY2(first.contains(QStringLiteral("Número de horas N. Medio: 15 → 21")) &&
+                     first.contains(QStringLiteral("Antigüedad: Entre 2 y 5 años → Entre 5 y 7 años")),
+                 qPrintable(first));
+
+        QDir().mkpath(QStringLiteral(PAGAREL_SCREENSHOT_DIR));
+        QApplication::processEvents();
+        const QImage shot = cotejo.screen()->grabWindow(0).toImage().copy(cotejo.frameGeometry());
+        QVERIFY(shot.save(QStringLiteral(PAGAREL_SCREENSHOT_DIR "/cotejo_candidatos.png")));
+
+        // Ctrl+F took the keyboard to the search, and its answer to the first "Aplicar".
+        QWidget *apply = cotejo.findChild<QWidget *>("aplicar_0");
+        QVERIFY(QTest::qWaitFor([&] { return QApplication::focusWidget() == apply; }, kStateWait));
+        QCOMPARE(QApplication::focusWidget(), apply);
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("space")}));
+        QVERIFY(QTest::qWaitFor([&] { return cotejo.findChild<QWidget *>("aplicar_0") == nullptr; }, kStateWait));
+        QVERIFY(QTest::qWaitForWindowActive(&cotejo, kStateWait));
+        const int lines = paper.rowIndex;
+        QCOMPARE(summary->text(), QStringLiteral("%1 de %1 líneas coinciden").arg(lines));
+        for (int i = 0; i < lines; ++i)
+            QCOMPARE(ctl<QLabel>(cotejo, QStringLiteral("estado_%1").arg(i))->text(), QStringLiteral("✓ coincide"));
+        QCOMPARE(ctl<QLabel>(cotejo, QStringLiteral("estado_liquido"))->text(), QStringLiteral("✓ coincide"));
+        QCOMPARE(ctl<QLineEdit>(entry, QStringLiteral("numerohorasmed"))->text(), QStringLiteral("21"));
+        QApplication::processEvents();
+        const QImage applied = cotejo.screen()->grabWindow(0).toImage().copy(cotejo.frameGeometry());
+        QVERIFY(applied.save(QStringLiteral(PAGAREL_SCREENSHOT_DIR "/cotejo_aplicado.png")));
+        forms_.reset();
+    }
 };
 
 int main(int argc, char **argv)
 {
-    QLocale::setDefault(QLocale(QStringLiteral("es_AR")));
-    QTemporaryDir scratch;
-    qputenv("XDG_RUNTIME_DIR", scratch.path().toLocal8Bit());
-    pagarel::test::XSession desktop;
-    std::string why;
-    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-        skipReason = QStringLiteral("xdotool is not installed (./dev installs it)");
-    else if (!desktop.start(PAGAREL_OPENBOX_RC, &why, 1920, 1200))
-        skipReason =
-            QStringLiteral("no X server with a window manager could start here: ") + QString::fromStdString(why);
-    if (!skipReason.isEmpty()) {
-        qputenv("QT_QPA_PLATFORM", "offscreen"); // only to say why the test skips
-        qunsetenv("DISPLAY");
-    }
-    int status = 0;
-    {
-        QApplication app(argc, argv);
-        TestCotejoX11 test;
-        status = QTest::qExec(&test, argc, argv);
-    }
-    return status;
+    return pagarel::test::execUnderX<TestCotejoX11>(argc, argv, PAGAREL_OPENBOX_RC, skipReason);
 }
 
 #include "tst_cotejo_x11.moc"

@@ -131,6 +131,8 @@ private slots:
 
     void startUpState();
     void everyDescribedFieldHasItsControl();
+    void restoreInputReadsBack_data();
+    void restoreInputReadsBack();
     void layout_data();
     void layout();
     void fontsMapToLiberation();
@@ -265,6 +267,58 @@ void FormsEntryTest::startUpState()
 }
 
 // One row per control: its place in twips, colours, font and texts.
+// A cotejo file puts a run's data back on the form: the category, bracket and
+// zone come back as the form shows and reads them, from any state before.
+void FormsEntryTest::restoreInputReadsBack_data()
+{
+    QTest::addColumn<int>("category");
+    QTest::addColumn<int>("bracket");
+    QTest::addColumn<int>("zona");
+    QTest::addColumn<QString>("hoursField"); // the main hour field left visible, or none
+
+    QTest::newRow("nothing") << int(Category::None) << 0 << -1 << QString();
+    QTest::newRow("cargo, bracket 1, zone 0") << int(Category::Cargo) << 1 << 0 << QString();
+    QTest::newRow("medio, bracket 12, zone 4") << int(Category::HsMedio) << 12 << 4 << QStringLiteral("numerohorasmed");
+    QTest::newRow("superior, bracket 5, no zone")
+        << int(Category::HsSuperior) << 5 << -1 << QStringLiteral("numerohorassup");
+}
+
+void FormsEntryTest::restoreInputReadsBack()
+{
+    QFETCH(int, category);
+    QFETCH(int, bracket);
+    QFETCH(int, zona);
+    QFETCH(QString, hoursField);
+
+    // Another state first, so that nothing passes by being the start-up one.
+    click(QStringLiteral("horassup"));
+    click(QStringLiteral("Option7"));
+    ctl<QComboBox>(*entry, QStringLiteral("zona"))->setCurrentIndex(2);
+
+    PayInput in;
+    in.category = static_cast<Category>(category);
+    in.seniorityBracket = bracket;
+    in.zona = zona;
+    in.numerohorasmed = in.category == Category::HsMedio ? "12" : "0";
+    in.numerohorassup = in.category == Category::HsSuperior ? "9" : "0";
+    entry->restoreInput(in);
+
+    const PayInput back = entry->payInput();
+    QCOMPARE(int(back.category), category);
+    QCOMPARE(back.seniorityBracket, bracket);
+    QCOMPARE(back.zona, zona);
+    QCOMPARE(back.numerohorasmed, in.numerohorasmed);
+    QCOMPARE(back.numerohorassup, in.numerohorassup);
+    const int percent = bracket > 0 ? Scale::september2008().seniorityPercent(bracket) : 0;
+    QCOMPARE(ctl<QLineEdit>(*entry, QStringLiteral("porcantig"))->text(), QStringLiteral("%1 %").arg(percent));
+    auto *zone = ctl<QComboBox>(*entry, QStringLiteral("zona"));
+    QCOMPARE(zone->currentIndex(), zona);
+    if (zona < 0)
+        QCOMPARE(zone->currentText(), QStringLiteral("Ubicación Escuela (Zona)"));
+    for (const char *name : {"numerohorasmed", "numerohorassup"})
+        QCOMPARE(ctl(*entry, QLatin1String(name))->isVisible(), hoursField == QLatin1String(name));
+}
+
 void FormsEntryTest::layout_data()
 {
     QTest::addColumn<QString>("form");

@@ -11,10 +11,11 @@
 #include "ingreso.h"
 #include "look.h"
 #include "qtspanish.h"
+#include "real_input.h"
 #include "receipt_fixtures.h"
 #include "receipt_menu.h"
 #include "state_wait.h"
-#include "xsession.h"
+#include "x_session_main.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -25,38 +26,24 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
-#include <QProcess>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
-#include <string>
 
 using pagarel::forms::FormSet;
 using pagarel::forms::Haberes;
 namespace fx = pagarel::test;
 
 using pagarel::test::kStateWait;
+using pagarel::test::pointAt;
+using pagarel::test::xdotool;
 
 namespace
 {
 
-bool onPath(const char *program)
-{
-    return QStandardPaths::findExecutable(QString::fromLatin1(program)).size() > 0;
-}
-
 QString skipReason;
-
-// Real input through the X server.
-bool xdotool(const QStringList &args)
-{
-    QProcess p;
-    p.start(QStringLiteral("xdotool"), args);
-    return p.waitForFinished(-1) && p.exitCode() == 0;
-}
 
 } // namespace
 
@@ -74,13 +61,6 @@ private:
     template <typename T = QWidget> T *control(const QString &name) const
     {
         return pagarel::test::ctl<T>(*form_, name);
-    }
-
-    void pointAt(QWidget *w, QPoint local)
-    {
-        const QPoint at = w->mapToGlobal(local);
-        QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())}));
-        QVERIFY(QTest::qWaitFor([&] { return QCursor::pos() == at; }, kStateWait));
     }
 
 private slots:
@@ -118,11 +98,8 @@ private slots:
 
     void rightClickOpensTheMenuAtThePointer()
     {
-        QWidget *frame = control(QStringLiteral("sosten"));
-        pointAt(frame, QPoint(200, 140));
-        QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("3")}));
-        QVERIFY(QTest::qWaitFor([] { return fx::openPopup() != nullptr; }, kStateWait));
-        QMenu *menu = fx::openPopup();
+        QMenu *menu = fx::rightClickReceipt(*form_);
+        QVERIFY(menu);
         QCOMPARE(menu->objectName(), QStringLiteral("menuRecibo"));
         QVERIFY(QTest::qWaitForWindowExposed(menu, kStateWait));
         QStringList texts;
@@ -161,7 +138,7 @@ private slots:
 
     void commentBoxKeepsItsOwnMenu()
     {
-        pointAt(control(QStringLiteral("Text11")), QPoint(30, 30));
+        QVERIFY(pointAt(control(QStringLiteral("Text11")), QPoint(30, 30)));
         QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("3")}));
         QVERIFY(QTest::qWaitFor([] { return fx::openPopup() != nullptr; }, kStateWait));
         QVERIFY(fx::openPopup()->objectName() != QStringLiteral("menuRecibo"));
@@ -170,7 +147,7 @@ private slots:
     void menuKeyOpensTheMenu()
     {
         control(QStringLiteral("Volver"))->setFocus(Qt::OtherFocusReason);
-        pointAt(form_, QPoint(300, 200));
+        QVERIFY(pointAt(form_, QPoint(300, 200)));
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Menu")}));
         QVERIFY(QTest::qWaitFor([] { return fx::openPopup() != nullptr; }, kStateWait));
         QCOMPARE(fx::openPopup()->objectName(), QStringLiteral("menuRecibo"));
@@ -210,7 +187,7 @@ private slots:
         auto *iosper = entry.findChild<QAbstractButton *>(QStringLiteral("Iosper"));
         QVERIFY(iosper);
         const bool wasOn = iosper->isChecked();
-        pointAt(iosper, iosper->rect().center());
+        QVERIFY(pointAt(iosper, iosper->rect().center()));
         QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
         QVERIFY2(QTest::qWaitFor([&] { return iosper->isChecked() != wasOn; }, kStateWait),
                  "the data-entry form answers while the dialog is open");
@@ -219,7 +196,7 @@ private slots:
         // Back in the dialog: a name typed and Enter save the page.
         auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
         QVERIFY(name);
-        pointAt(name, name->rect().center());
+        QVERIFY(pointAt(name, name->rect().center()));
         QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
         QVERIFY(QTest::qWaitFor([&] { return name->hasFocus(); }, kStateWait));
         const QString target = dir_.filePath(QStringLiteral("desde-el-dialogo"));
@@ -249,29 +226,7 @@ private slots:
 
 int main(int argc, char **argv)
 {
-    QLocale::setDefault(QLocale(QStringLiteral("es_AR")));
-    QTemporaryDir scratch;
-    qputenv("XDG_RUNTIME_DIR", scratch.path().toLocal8Bit());
-    // The desktop first: QApplication connects to the display it names. The
-    // screen is wide enough for the entry form to stand beside the receipt.
-    pagarel::test::XSession desktop;
-    std::string why;
-    if (!onPath("xdotool"))
-        skipReason = QStringLiteral("xdotool is not installed (./dev installs it)");
-    else if (!desktop.start(PAGAREL_OPENBOX_RC, &why, 1920, 1200))
-        skipReason =
-            QStringLiteral("no X server with a window manager could start here: ") + QString::fromStdString(why);
-    if (!skipReason.isEmpty()) {
-        qputenv("QT_QPA_PLATFORM", "offscreen"); // only to say why the tests skip
-        qunsetenv("DISPLAY");
-    }
-    int status = 0;
-    {
-        QApplication app(argc, argv);
-        TestExportX11 test;
-        status = QTest::qExec(&test, argc, argv);
-    }
-    return status;
+    return pagarel::test::execUnderX<TestExportX11>(argc, argv, PAGAREL_OPENBOX_RC, skipReason);
 }
 
 #include "tst_export_x11.moc"

@@ -7,7 +7,7 @@
 #include <QByteArrayView>
 #include <QString>
 
-namespace pagarel::page
+namespace pagarel::files
 {
 
 enum class Replace { No, Yes };
@@ -34,4 +34,14 @@ FileWrite unreplaceable(const QByteArray &nativePath);
 // The Spanish reason for a failed file operation in folder.
 QString fileErrorReason(int error, const QString &folder);
 
+} // namespace pagarel::files
+
+// The PDF module names the writer from the page part's namespace.
+namespace pagarel::page
+{
+using files::fileErrorReason;
+using files::FileWrite;
+using files::Replace;
+using files::unreplaceable;
+using files::writeFileAtomically;
 } // namespace pagarel::page

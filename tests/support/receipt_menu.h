@@ -1,10 +1,12 @@
 #pragma once
 
-// What the export tests share, offscreen and under X: the open popup menu,
-// a numbered PDF printer standing in for the default one, and the receipt
-// as "Copiar como texto" gives it.
+// What the tests of the receipt's menu share, offscreen and under X: the
+// open popup menu, the menu opened with a real right click, a numbered PDF
+// printer standing in for the default one, and the receipt as "Copiar como
+// texto" gives it.
 
 #include "form_controls.h"
+#include "real_input.h"
 #include "receipt.h"
 #include "receipt_text.h"
 
@@ -25,6 +27,16 @@ namespace pagarel::test
 inline QMenu *openPopup()
 {
     return qobject_cast<QMenu *>(QApplication::activePopupWidget());
+}
+
+// A real right click on the receipt's page (under X); the menu it opens, or null.
+inline QMenu *rightClickReceipt(QWidget &receipt)
+{
+    if (!pointAt(ctl(receipt, QStringLiteral("sosten")), QPoint(200, 140)) ||
+        !xdotool({QStringLiteral("click"), QStringLiteral("3")}) ||
+        !QTest::qWaitFor([] { return openPopup() != nullptr; }, kStateWait))
+        return nullptr;
+    return openPopup();
 }
 
 // Menus left open by a test would take the next test's input.

@@ -1,5 +1,7 @@
 #include "atomicfile.h"
 
+#include "writeall.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,7 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace pagarel::page
+namespace pagarel::files
 {
 
 namespace
@@ -20,25 +22,6 @@ namespace
 QString native(const QString &path)
 {
     return QDir::toNativeSeparators(path);
-}
-
-bool writeAll(int fd, QByteArrayView bytes)
-{
-    const char *p = bytes.data();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, static_cast<size_t>(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = EIO;
-            return false;
-        }
-        p += n;
-        left -= n;
-    }
-    return true;
 }
 
 // Gives the finished temporary file the target's name without ever replacing
@@ -189,7 +172,11 @@ FileWrite writeFileAtomically(const QByteArray &nativePath, QByteArrayView bytes
     const mode_t mask = ::umask(0);
     ::umask(mask);
     int error = 0;
-    if (::fchmod(fd, 0666 & ~mask) != 0 || !writeAll(fd, bytes) || ::fsync(fd) != 0)
+    if (::fchmod(fd, 0666 & ~mask) != 0)
+        error = errno;
+    else if (const int written = writeAll(fd, std::string_view(bytes.data(), std::size_t(bytes.size()))))
+        error = written;
+    else if (::fsync(fd) != 0)
         error = errno;
     if (::close(fd) != 0 && error == 0)
         error = errno;
@@ -207,4 +194,4 @@ FileWrite writeFileAtomically(const QByteArray &nativePath, QByteArrayView bytes
     return {};
 }
 
-} // namespace pagarel::page
+} // namespace pagarel::files
