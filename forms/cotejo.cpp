@@ -801,6 +801,20 @@ void Cotejo::searchClicked()
             codeList(missing) + QStringLiteral("."));
         return;
     }
+    // An unreadable total would be searched as one the paper lacks, and "Aplicar" would lose it.
+    QStringList badTotals;
+    for (int t = 0; t < 3; ++t) {
+        Money amount;
+        QString why;
+        if (readTyped(totals_[t].real, amount, why) == Typed::Unreadable)
+            badTotals << QLatin1String(kTotalNames[t]);
+    }
+    if (!badTotals.isEmpty()) {
+        clearCandidates();
+        showSearchState(QStringLiteral("Para buscar, corrija el importe no válido de ") + codeList(badTotals) +
+                        QStringLiteral(" o déjelo vacío."));
+        return;
+    }
     if (hooks_.search)
         hooks_.search();
 }

@@ -800,6 +800,39 @@ private slots:
         QCOMPARE(candidateCount(), 0);
     }
 
+    // A total that is not an amount is not searched as one the paper lacks:
+    // "Aplicar" would put the paper back without it.
+    void unreadableTotalIsAskedForFirst_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("name");
+
+        QTest::newRow("haberes") << "thaberes"
+                                 << "Total Haberes";
+        QTest::newRow("descuentos") << "tdescuentos"
+                                    << "Total descuentos";
+        QTest::newRow("liquido") << "liquido"
+                                 << "Liquido a pagar";
+    }
+    void unreadableTotalIsAskedForFirst()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, name);
+        openWithADifferentBracket();
+        auto *total = on<QLineEdit>(QStringLiteral("real_") + key);
+        total->setFocus();
+        total->selectAll();
+        QTest::keyClicks(total, QStringLiteral("12x"));
+        QTest::keyClick(total, Qt::Key_Return);
+        pressSearch();
+        QVERIFY(!cotejo().searching());
+        settleSearches();
+        QCOMPARE(candidateCount(), 0);
+        QCOMPARE(text("estadoBusqueda"),
+                 QStringLiteral("Para buscar, corrija el importe no válido de %1 o déjelo vacío.").arg(name));
+        QCOMPARE(total->text(), QStringLiteral("12x"));
+    }
+
     void cancelLeavesTheFormUsable()
     {
         openWithADifferentBracket();
