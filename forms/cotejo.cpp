@@ -333,6 +333,16 @@ void Cotejo::layOutLines()
 {
     int r = 1;
     for (const auto &line : lines_) {
+        // Names follow the place: lines come and go in the middle.
+        const QString suffix = QString::number(r - 1);
+        line->codeLabel->setObjectName(QStringLiteral("codigo_") + suffix);
+        line->conceptCell->setObjectName(QStringLiteral("concepto_") + suffix);
+        line->calculated->setObjectName(QStringLiteral("calculado_") + suffix);
+        line->real->setObjectName(QStringLiteral("real_") + suffix);
+        line->absent->setObjectName(QStringLiteral("ausente_") + suffix);
+        line->difference->setObjectName(QStringLiteral("diferencia_") + suffix);
+        line->state->setObjectName(QStringLiteral("estado_") + suffix);
+        line->cause->setObjectName(QStringLiteral("causa_") + suffix);
         QWidget *const row[kCols] = {line->codeLabel, line->conceptCell, line->calculated, line->real,
                                      line->absent,    line->difference,  line->state,      line->cause};
         for (int c = 0; c < kCols; ++c) {
@@ -389,25 +399,79 @@ void Cotejo::focusBelow(QLineEdit *edit)
 
 void Cotejo::setReceipt(const pagarel::Receipt &receipt)
 {
-    // The amounts typed so far, by code and by the order of a repeated code.
+    // The lines as they are, in the paper's order: what was typed on each.
     struct Kept {
         QString code;
         QString text;
         bool absent;
         bool added;
+        int row = -1; // the new receipt's row that takes it, or -1
     };
     std::vector<Kept> kept;
     for (const auto &line : lines_)
-        kept.push_back({line->code, line->real->text(), line->absent->isChecked(), line->row < 0});
+        kept.push_back({line->code, line->real->text(), line->absent->isChecked() && line->row >= 0, line->row < 0});
     QString keptTotals[3];
     for (int t = 0; t < 3; ++t)
         keptTotals[t] = totals_[t].real->text();
+
+    // Each row takes the first line of its code, whether Pagarel's or the
+    // paper's own: an amount typed for a row that went and came back returns
+    // to the row rather than standing twice.
+    std::vector<int> takes(static_cast<std::size_t>(std::max(receipt.rowIndex, 0)), -1);
+    std::vector<GoneAbsent> goneAbsent = std::move(goneAbsent_);
+    goneAbsent_.clear();
+    std::vector<int> absentAgain(takes.size(), -1);
+    for (int r = 0; r < receipt.rowIndex; ++r) {
+        const QString code = toQString(receipt.rows[static_cast<std::size_t>(r)].code);
+        auto it = std::find_if(kept.begin(), kept.end(), [&](const Kept &k) { return k.row < 0 && k.code == code; });
+        if (it != kept.end()) {
+            it->row = r;
+            takes[static_cast<std::size_t>(r)] = static_cast<int>(it - kept.begin());
+            continue;
+        }
+        auto gone = std::find_if(goneAbsent.begin(), goneAbsent.end(),
+                                 [&](const GoneAbsent &g) { return !g.taken && g.code == code; });
+        if (gone != goneAbsent.end()) {
+            gone->taken = true;
+            absentAgain[static_cast<std::size_t>(r)] = static_cast<int>(gone - goneAbsent.begin());
+        }
+    }
+    for (GoneAbsent &g : goneAbsent)
+        if (!g.taken)
+            goneAbsent_.push_back(std::move(g));
+    // A row that went leaves what was typed on it: an amount as a line only the
+    // paper has, in its place; an "Ausente" mark for when the row comes back.
+    // An empty line leaves nothing.
+    std::vector<bool> stays(kept.size(), false);
+    for (std::size_t k = 0; k < kept.size(); ++k) {
+        Kept &line = kept[k];
+        if (line.row >= 0)
+            continue;
+        if (line.absent)
+            goneAbsent_.push_back({line.code, line.text});
+        else if (line.added || !line.text.trimmed().isEmpty())
+            stays[k] = true;
+    }
 
     QWidget *focused = QApplication::focusWidget();
     const bool hadFocus = focused && isAncestorOf(focused);
     clearLines();
     receipt_ = receipt;
+    const auto keepLine = [&](std::size_t k) {
+        Line &line = addLine(kept[k].code, QString(), true);
+        line.real->setText(kept[k].text);
+    };
+    std::size_t next = 0; // the next kept line to place
     for (int r = 0; r < receipt.rowIndex; ++r) {
+        // The paper's own lines that stood before this row's line stay before it.
+        const int from = takes[static_cast<std::size_t>(r)];
+        if (from >= 0) {
+            for (; next < static_cast<std::size_t>(from); ++next)
+                if (stays[next]) {
+                    keepLine(next);
+                    stays[next] = false;
+                }
+        }
         const ReceiptRow &row = receipt.rows[static_cast<std::size_t>(r)];
         Line &line = addLine(toQString(row.code), toQString(row.conceptText), false);
         line.row = r;
@@ -416,20 +480,19 @@ void Cotejo::setReceipt(const pagarel::Receipt &receipt)
         line.calculated->setToolTip(explanation);
         line.conceptCell->setToolTip(explanation);
         line.real->setToolTip(explanation);
-        auto it =
-            std::find_if(kept.begin(), kept.end(), [&](const Kept &k) { return !k.added && k.code == line.code; });
-        if (it != kept.end()) {
-            line.real->setText(it->text);
-            line.absent->setChecked(it->absent);
-            kept.erase(it);
+        const QSignalBlocker block(line.absent);
+        if (from >= 0) {
+            line.real->setText(kept[static_cast<std::size_t>(from)].text);
+            line.absent->setChecked(kept[static_cast<std::size_t>(from)].absent);
+        } else if (const int g = absentAgain[static_cast<std::size_t>(r)]; g >= 0) {
+            line.real->setText(goneAbsent[static_cast<std::size_t>(g)].text);
+            line.absent->setChecked(true);
         }
+        line.real->setEnabled(!line.absent->isChecked());
     }
-    for (const Kept &k : kept) {
-        if (!k.added)
-            continue;
-        Line &line = addLine(k.code, QString(), true);
-        line.real->setText(k.text);
-    }
+    for (std::size_t k = 0; k < kept.size(); ++k)
+        if (stays[k])
+            keepLine(k);
     for (int t = 0; t < 3; ++t) {
         totals_[t].real->setText(keptTotals[t]);
         totals_[t].calculated->setToolTip(toQString(explainTotal(receipt, static_cast<Total>(t))));
@@ -451,38 +514,54 @@ void Cotejo::setPaper(const pagarel::RealReceipt &paper)
         return (raw < 0 ? QStringLiteral("-") : QString()) + locale.toString(centavos / 100) + locale.decimalPoint() +
                QStringLiteral("%1").arg(centavos % 100, 2, 10, QLatin1Char('0'));
     };
-    std::vector<bool> used(paper.lines.size(), false);
-    std::vector<std::unique_ptr<Line>> keep;
+    // The paper says which lines are absent: marks of rows gone are of before.
+    goneAbsent_.clear();
+    std::vector<int> heldBy(paper.lines.size(), -1); // the row line that shows each paper line
+    std::vector<std::unique_ptr<Line>> rows;
     // The added lines of before go; the paper brings its own.
     for (auto &line : lines_) {
         if (line->row >= 0) {
-            keep.push_back(std::move(line));
+            rows.push_back(std::move(line));
         } else {
             deleteLine(*line);
         }
     }
-    lines_ = std::move(keep);
-    for (auto &line : lines_) {
-        const QSignalBlocker block(line->absent);
+    lines_.clear();
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        Line &line = *rows[r];
+        const QSignalBlocker block(line.absent);
         std::size_t i = 0;
-        while (i < paper.lines.size() && (used[i] || toQString(paper.lines[i].code) != line->code))
+        while (i < paper.lines.size() && (heldBy[i] >= 0 || toQString(paper.lines[i].code) != line.code))
             ++i;
         if (i < paper.lines.size()) {
-            used[i] = true;
-            line->real->setText(typed(paper.lines[i].amount));
-            line->absent->setChecked(false);
-            line->real->setEnabled(true);
+            heldBy[i] = static_cast<int>(r);
+            line.real->setText(typed(paper.lines[i].amount));
+            line.absent->setChecked(false);
+            line.real->setEnabled(true);
         } else {
-            line->real->clear();
-            line->absent->setChecked(true);
-            line->real->setEnabled(false);
+            line.real->clear();
+            line.absent->setChecked(true);
+            line.real->setEnabled(false);
         }
     }
+    // The paper's own lines in the paper's order: each before the row line
+    // that shows the paper line after it, or at the end.
+    std::vector<std::vector<std::size_t>> before(rows.size() + 1);
     for (std::size_t i = 0; i < paper.lines.size(); ++i) {
-        if (used[i])
+        if (heldBy[i] >= 0)
             continue;
-        Line &line = addLine(toQString(paper.lines[i].code), QString(), true);
-        line.real->setText(typed(paper.lines[i].amount));
+        std::size_t j = i + 1;
+        while (j < paper.lines.size() && heldBy[j] < 0)
+            ++j;
+        before[j < paper.lines.size() ? static_cast<std::size_t>(heldBy[j]) : rows.size()].push_back(i);
+    }
+    for (std::size_t r = 0; r <= rows.size(); ++r) {
+        for (std::size_t i : before[r]) {
+            Line &line = addLine(toQString(paper.lines[i].code), QString(), true);
+            line.real->setText(typed(paper.lines[i].amount));
+        }
+        if (r < rows.size())
+            lines_.push_back(std::move(rows[r]));
     }
     const std::optional<Money> *const totals[3] = {&paper.thaberes, &paper.tdescuentos, &paper.liquido};
     for (int t = 0; t < 3; ++t)
@@ -720,6 +799,20 @@ void Cotejo::searchClicked()
             QStringLiteral("Para buscar, cada línea necesita su importe del recibo real o la marca de ausente: ") +
             (missing.size() == 1 ? QStringLiteral("falta el de ") : QStringLiteral("faltan los de ")) +
             codeList(missing) + QStringLiteral("."));
+        return;
+    }
+    // An unreadable total would be searched as one the paper lacks, and "Aplicar" would lose it.
+    QStringList badTotals;
+    for (int t = 0; t < 3; ++t) {
+        Money amount;
+        QString why;
+        if (readTyped(totals_[t].real, amount, why) == Typed::Unreadable)
+            badTotals << QLatin1String(kTotalNames[t]);
+    }
+    if (!badTotals.isEmpty()) {
+        clearCandidates();
+        showSearchState(QStringLiteral("Para buscar, corrija el importe no válido de ") + codeList(badTotals) +
+                        QStringLiteral(" o déjelo vacío."));
         return;
     }
     if (hooks_.search)

@@ -48,7 +48,8 @@ public:
     void setHooks(Hooks hooks) { hooks_ = std::move(hooks); }
 
     // A new receipt: one line per row, in the receipt's order. Amounts already
-    // typed stay with their code (the n-th line of a code keeps the n-th amount).
+    // typed stay with their code (the n-th line of a code keeps the n-th amount);
+    // one typed for a row that went stays, in its place, as a line only the paper has.
     void setReceipt(const pagarel::Receipt &receipt);
     bool hasReceipt() const { return receipt_.has_value(); }
     // The paper as typed: lines with a readable amount, in the form's order;
@@ -129,6 +130,13 @@ private:
     QWidget *candidateSheet_ = nullptr;
     QVBoxLayout *candidateList_ = nullptr;
     bool searching_ = false;
+    // "Ausente" marks of rows a recalculation took away, for when they come back.
+    struct GoneAbsent {
+        QString code;
+        QString text;
+        bool taken = false;
+    };
+    std::vector<GoneAbsent> goneAbsent_;
     // Where the paper's lines came from: the form's line of each paper line.
     mutable std::vector<int> paperLines_;
 };

@@ -800,6 +800,39 @@ private slots:
         QCOMPARE(candidateCount(), 0);
     }
 
+    // A total that is not an amount is not searched as one the paper lacks:
+    // "Aplicar" would put the paper back without it.
+    void unreadableTotalIsAskedForFirst_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("name");
+
+        QTest::newRow("haberes") << "thaberes"
+                                 << "Total Haberes";
+        QTest::newRow("descuentos") << "tdescuentos"
+                                    << "Total descuentos";
+        QTest::newRow("liquido") << "liquido"
+                                 << "Liquido a pagar";
+    }
+    void unreadableTotalIsAskedForFirst()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, name);
+        openWithADifferentBracket();
+        auto *total = on<QLineEdit>(QStringLiteral("real_") + key);
+        total->setFocus();
+        total->selectAll();
+        QTest::keyClicks(total, QStringLiteral("12x"));
+        QTest::keyClick(total, Qt::Key_Return);
+        pressSearch();
+        QVERIFY(!cotejo().searching());
+        settleSearches();
+        QCOMPARE(candidateCount(), 0);
+        QCOMPARE(text("estadoBusqueda"),
+                 QStringLiteral("Para buscar, corrija el importe no válido de %1 o déjelo vacío.").arg(name));
+        QCOMPARE(total->text(), QStringLiteral("12x"));
+    }
+
     void cancelLeavesTheFormUsable()
     {
         openWithADifferentBracket();
@@ -893,6 +926,151 @@ private slots:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), on("aplicar_1"));
         }
+    }
+
+    // A box unticked and "Calcular" again takes rows off the receipt: what was
+    // typed on them stays, in its place; ticked again, it goes back to the rows.
+    void rowThatGoesKeepsWhatWasTyped_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<bool>("tickedFirst"); // ticked before the first "Calcular"
+        QTest::addColumn<bool>("absent");      // its rows marked "Ausente" rather than typed
+
+        QTest::newRow("IOSPER typed") << "Iosper" << false << false;
+        QTest::newRow("aporte jubilatorio typed") << "APORTEJUB" << false << false;
+        QTest::newRow("transporte typed") << "transporte" << true << false;
+        QTest::newRow("IOSPER absent") << "Iosper" << false << true;
+        QTest::newRow("transporte absent") << "transporte" << true << true;
+    }
+    void rowThatGoesKeepsWhatWasTyped()
+    {
+        QFETCH(QString, box);
+        QFETCH(bool, tickedFirst);
+        QFETCH(bool, absent);
+        if (tickedFirst)
+            click(entry(), box);
+        calculate();
+        openFromMenu();
+        const pagarel::Receipt r = computed();
+        // Each line typed apart from the others: a peso per line more than Pagarel's.
+        for (int i = 0; i < r.rowIndex; ++i)
+            typeLine(i, typedCents(cents(r.rows[static_cast<std::size_t>(i)].amount) + 100 * (i + 1), true));
+        click(entry(), box);
+        const pagarel::Receipt again = computed();
+        // The rows the new run leaves out, by the n-th of each code.
+        std::vector<int> gone;
+        std::vector<bool> used(static_cast<std::size_t>(again.rowIndex), false);
+        for (int i = 0; i < r.rowIndex; ++i) {
+            const auto code = r.rows[static_cast<std::size_t>(i)].code;
+            int k = 0;
+            while (k < again.rowIndex &&
+                   (used[static_cast<std::size_t>(k)] || again.rows[static_cast<std::size_t>(k)].code != code))
+                ++k;
+            if (k < again.rowIndex)
+                used[static_cast<std::size_t>(k)] = true;
+            else
+                gone.push_back(i);
+        }
+        QVERIFY2(!gone.empty(), qPrintable(box));
+        for (int i : gone)
+            if (absent)
+                markAbsent(i);
+        QStringList codes;
+        QStringList typed;
+        for (int i = 0; i < r.rowIndex; ++i) {
+            if (absent && std::find(gone.begin(), gone.end(), i) != gone.end())
+                continue;
+            codes << text(QStringLiteral("codigo_%1").arg(i));
+            typed << on<QLineEdit>(QStringLiteral("real_%1").arg(i))->text();
+        }
+        const QStringList before = screen();
+
+        calculate(QStringLiteral("again"));
+        // Every amount typed is there, in the paper's order; nothing empty was added.
+        QCOMPARE(lineCount(), codes.size());
+        QStringList shownCodes;
+        QStringList shownTyped;
+        for (int i = 0; i < lineCount(); ++i) {
+            shownCodes << text(QStringLiteral("codigo_%1").arg(i));
+            shownTyped << on<QLineEdit>(QStringLiteral("real_%1").arg(i))->text();
+        }
+        QCOMPARE(shownCodes, codes);
+        QCOMPARE(shownTyped, typed);
+        if (!absent) {
+            // Each as a line only the paper has, which the comparison reads.
+            QCOMPARE(int(cotejo().paper().lines.size()), r.rowIndex);
+            for (int i : gone) {
+                QCOMPARE(text(QStringLiteral("estado_%1").arg(i)), QStringLiteral("? no calculado"));
+                QVERIFY(!on(QStringLiteral("ausente_%1").arg(i))->isVisibleTo(&cotejo()));
+                QVERIFY(on(QStringLiteral("real_%1").arg(i))->isEnabled());
+                QVERIFY2(text("resumen").contains(text(QStringLiteral("codigo_%1").arg(i))),
+                         qPrintable(text("resumen")));
+            }
+        }
+
+        // Ticked again: the rows come back with their amounts and marks, once each.
+        click(entry(), box);
+        calculate(QStringLiteral("again"));
+        QCOMPARE(lineCount(), r.rowIndex);
+        QCOMPARE(screen(), before);
+        for (int i : gone)
+            QCOMPARE(on<QCheckBox>(QStringLiteral("ausente_%1").arg(i))->isChecked(), absent);
+    }
+
+    // A paper's lines that Pagarel does not compute stand where the paper has
+    // them, whether the paper comes from a cotejo file or from a search's "Aplicar".
+    void paperOnlyLinesKeepThePapersOrder_data()
+    {
+        QTest::addColumn<int>("at"); // before the receipt's row of this index; -1 at the end
+        QTest::addColumn<QStringList>("added");
+
+        QTest::newRow("first") << 0 << QStringList{"999"};
+        QTest::newRow("in the middle") << 3 << QStringList{"999"};
+        QTest::newRow("two together") << 2 << QStringList{"998", "999"};
+        QTest::newRow("at the end") << -1 << QStringList{"999"};
+    }
+    void paperOnlyLinesKeepThePapersOrder()
+    {
+        QFETCH(int, at);
+        QFETCH(QStringList, added);
+        calculate();
+        openFromMenu();
+        const pagarel::Receipt r = computed();
+        pagarel::RealReceipt paper;
+        QStringList codes;
+        const auto addOwn = [&] {
+            for (const QString &code : added) {
+                paper.lines.push_back({code.toStdString(), pagarel::Money::fromRaw(1250000)});
+                codes << code;
+            }
+        };
+        for (int i = 0; i < r.rowIndex; ++i) {
+            if (i == at)
+                addOwn();
+            const auto &row = r.rows[static_cast<std::size_t>(i)];
+            paper.lines.push_back({std::string(row.code), pagarel::Money::fromRaw(cents(row.amount) * 100)});
+            codes << pagarel::forms::toQString(row.code);
+        }
+        if (at < 0)
+            addOwn();
+        cotejo().setPaper(paper);
+        QStringList shown;
+        for (int i = 0; i < lineCount(); ++i)
+            shown << text(QStringLiteral("codigo_%1").arg(i));
+        QCOMPARE(shown, codes);
+        // Read back as typed, the paper is the one put: a saved file opens as it was.
+        const pagarel::RealReceipt back = cotejo().paper();
+        QCOMPARE(int(back.lines.size()), int(paper.lines.size()));
+        for (std::size_t i = 0; i < paper.lines.size(); ++i) {
+            QCOMPARE(back.lines[i].code, paper.lines[i].code);
+            QCOMPARE(back.lines[i].amount.raw(), paper.lines[i].amount.raw());
+        }
+        // And the next "Calcular" keeps them there.
+        calculate(QStringLiteral("again"));
+        shown.clear();
+        for (int i = 0; i < lineCount(); ++i)
+            shown << text(QStringLiteral("codigo_%1").arg(i));
+        QCOMPARE(shown, codes);
     }
 
     void accessibleNames()
