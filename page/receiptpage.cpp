@@ -111,24 +111,6 @@ struct Layout {
     int shift; // twips the totals block moves down, one pitch a row
 };
 
-// Everything that follows the row count: rules that end below the last row,
-// rules between the totals and the totals' own lines.
-struct Follower {
-    QLatin1String name;
-    enum What : quint8 { Bottom, Rule, Top } what;
-    int twips; // with no rows
-};
-const Follower kFollowers[] = {
-    {QLatin1String("Line1"), Follower::Bottom, 2350},    {QLatin1String("Line2"), Follower::Bottom, 2350},
-    {QLatin1String("Line3(0)"), Follower::Bottom, 2350}, {QLatin1String("Line3(1)"), Follower::Bottom, 2350},
-    {QLatin1String("Line5"), Follower::Bottom, 2350},    {QLatin1String("Line7"), Follower::Bottom, 2350},
-    {QLatin1String("Line6"), Follower::Rule, 1050},      {QLatin1String("Line15"), Follower::Rule, 1550},
-    {QLatin1String("Line16"), Follower::Rule, 1950},     {QLatin1String("Line17"), Follower::Rule, 2350},
-    {QLatin1String("Label15"), Follower::Top, 1250},     {QLatin1String("thaberes"), Follower::Top, 1250},
-    {QLatin1String("Label16"), Follower::Top, 1650},     {QLatin1String("tdescuentos"), Follower::Top, 1650},
-    {QLatin1String("Label17"), Follower::Top, 2050},     {QLatin1String("liquido"), Follower::Top, 2050},
-};
-
 // An amount keeps its right edge and takes the width its text needs, as the
 // label's own size hint gives it.
 int amountWidth(const PageControl &c, const QString &caption)
@@ -269,11 +251,11 @@ Placement place(const PageControl &c, const Layout &l)
         break;
     }
     if (c.role == Follows || c.role == Thaberes || c.role == Tdescuentos || c.role == Liquido) {
-        const Follower &f = kFollowers[c.index];
+        const RowFollower &f = kRowFollowers[c.index];
         const int at = f.twips + l.shift;
-        if (f.what == Follower::Bottom) {
+        if (f.what == RowFollower::Bottom) {
             p.ends.setBottom(at);
-        } else if (f.what == Follower::Rule) {
+        } else if (f.what == RowFollower::Rule) {
             p.ends.setTop(at);
             p.ends.setBottom(at);
         } else {
@@ -386,8 +368,8 @@ namespace
 std::pair<Role, int> roleOf(const QString &name)
 {
     int follower = -1;
-    for (std::size_t i = 0; i < std::size(kFollowers); ++i)
-        if (name == kFollowers[i].name)
+    for (std::size_t i = 0; i < std::size(kRowFollowers); ++i)
+        if (name == QLatin1String(kRowFollowers[i].name))
             follower = int(i);
     for (const Named &n : kNamed)
         if (name == n.name)
