@@ -307,7 +307,13 @@ void drawLabelText(QPainter &painter, const PageControl &c, const Placement &p)
     painter.save();
     // In the label's own pixels, as the label paints.
     painter.translate(p.rect.topLeft());
-    painter.setClipRect(p.rect.intersected(c.clip).translated(-p.rect.topLeft()));
+    const QRect shown = p.rect.intersected(c.clip);
+    // A line that fits needs no clip, which costs the PDF a state of its own.
+    const QFontMetricsF fm(c.font);
+    const bool fits = !(c.flags & Qt::TextWordWrap) && shown == p.rect &&
+                      fm.horizontalAdvance(p.text) <= p.rect.width() && fm.height() <= p.rect.height();
+    if (!fits)
+        painter.setClipRect(shown.translated(-p.rect.topLeft()));
     painter.setFont(inFormPixels(c.font));
     painter.setPen(QPen(c.textColour));
     painter.drawText(QRectF(0, replayShift(c.font), p.rect.width(), p.rect.height()), c.flags, p.text);
@@ -353,7 +359,9 @@ void drawBoxText(QPainter &painter, const PageControl &c, const Placement &p)
     const QPoint topLeft = lineRect.topLeft() - QPoint(hscroll, qRound(line.ascent()) - fm.ascent());
     painter.save();
     painter.translate(p.rect.topLeft());
-    painter.setClipRect(r.intersected(c.clip.translated(-p.rect.topLeft())));
+    const QRect shown = r.intersected(c.clip.translated(-p.rect.topLeft()));
+    if (widthUsed > lineRect.width() || !shown.contains(lineRect))
+        painter.setClipRect(shown);
     painter.setPen(QPen(c.textColour));
     layout.draw(&painter, QPointF(topLeft) + QPointF(0, replayShift(c.font)));
     painter.restore();
