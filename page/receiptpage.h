@@ -14,6 +14,7 @@
 #include <QPicture>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -116,6 +117,10 @@ struct PageDecorations {
 // Which controls show the receipt rather than the form: the recorder leaves
 // their texts out and the painter puts the receipt's in.
 bool isContentControl(const QString &name);
+
+// The controls the painter puts the receipt on that `decorations` lacks:
+// empty while the form and the painter agree (the recorder refuses otherwise).
+QStringList missingControls(const PageDecorations &decorations);
 
 // The receipt form's controls recorded when the program was built, for
 // painting the page without the form (pagarel_page_recorded).
