@@ -82,7 +82,7 @@ constexpr ControlLook kLook[] = {
 
 // The row slots of the table, one row pitch apart.
 constexpr int kSlotTop = 735;
-constexpr int kRowPitch = 315;
+constexpr int kRowPitch = page::kRowPitch;
 constexpr int kRowLineTop = 1050;
 constexpr int kTableLeft = 300;
 constexpr int kTableRight = 6570;
@@ -260,24 +260,20 @@ void Haberes::ShowReceipt(const pagarel::Receipt &receipt)
         Line8_[p]->show();
     }
 
-    // Fit the grid and the totals block to the n rows.
-    const int shift = kRowPitch * n;
-    for (LineWidget *line : {ui_->Line1, ui_->Line2, Line3_[0], Line3_[1], ui_->Line5, ui_->Line7})
-        line->setY2(2350 + shift);
-    const auto moveRule = [](LineWidget *line, int y) {
-        line->setY1(y);
-        line->setY2(y);
-    };
-    moveRule(ui_->Line6, 1050 + shift);
-    moveLabelTop(ui_->Label15, 1250 + shift);
-    moveLabelTop(ui_->thaberes, 1250 + shift);
-    moveRule(ui_->Line15, 1550 + shift);
-    moveLabelTop(ui_->Label16, 1650 + shift);
-    moveLabelTop(ui_->tdescuentos, 1650 + shift);
-    moveRule(ui_->Line16, 1950 + shift);
-    moveLabelTop(ui_->Label17, 2050 + shift);
-    moveLabelTop(ui_->liquido, 2050 + shift);
-    moveRule(ui_->Line17, 2350 + shift);
+    // Fit the grid and the totals block to the n rows, as the page does.
+    const int shift = page::kRowPitch * n;
+    for (const page::RowFollower &f : page::kRowFollowers) {
+        QWidget *control = findChild<QWidget *>(QLatin1String(f.name));
+        Q_ASSERT_X(control, "Haberes::ShowReceipt", f.name);
+        if (auto *line = qobject_cast<LineWidget *>(control); line && f.what == page::RowFollower::Bottom) {
+            line->setY2(f.twips + shift);
+        } else if (line && f.what == page::RowFollower::Rule) {
+            line->setY1(f.twips + shift);
+            line->setY2(f.twips + shift);
+        } else if (auto *label = qobject_cast<QLabel *>(control); label && f.what == page::RowFollower::Top) {
+            moveLabelTop(label, f.twips + shift);
+        }
+    }
 
     // Totals, name and the moment of the run.
     setAmountText(ui_->thaberes, toQString(receipt.thaberes));

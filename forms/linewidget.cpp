@@ -58,17 +58,11 @@ void LineWidget::place()
     update();
 }
 
+// Drawn as the page draws its rules.
 void LineWidget::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    QPen pen(palette().color(QPalette::WindowText));
-    pen.setWidthF(1.0);
-    pen.setCapStyle(Qt::SquareCap);
-    painter.setPen(pen);
-    const QPoint origin = pos();
-    const QPointF a(toPixels(x1_) - origin.x() + 0.5, toPixels(y1_) - origin.y() + 0.5);
-    const QPointF b(toPixels(x2_) - origin.x() + 0.5, toPixels(y2_) - origin.y() + 0.5);
-    painter.drawLine(a, b);
+    page::drawRule(painter, pos(), x1_, y1_, x2_, y2_, palette().color(QPalette::WindowText));
 }
 
 } // namespace pagarel::forms

@@ -4,6 +4,8 @@
 // other place on the forms. The widget covers only the line's bounding box,
 // paints nothing else and lets clicks through to what lies beneath.
 
+#include "receiptpage.h"
+
 #include <QWidget>
 
 namespace pagarel::forms
@@ -20,8 +22,8 @@ public:
     explicit LineWidget(QWidget *parent = nullptr);
 
     // Forms are laid out in twips; 15 twips make one logical pixel.
-    static constexpr int kTwipsPerPixel = 15;
-    static int toPixels(int twips) { return qRound(twips / double(kTwipsPerPixel)); }
+    static constexpr int kTwipsPerPixel = page::kTwipsPerPixel;
+    static int toPixels(int twips) { return page::toPixels(twips); }
 
     int x1() const { return x1_; }
     int y1() const { return y1_; }

@@ -111,24 +111,6 @@ struct Layout {
     int shift; // twips the totals block moves down, one pitch a row
 };
 
-// Everything that follows the row count: rules that end below the last row,
-// rules between the totals and the totals' own lines.
-struct Follower {
-    QLatin1String name;
-    enum What : quint8 { Bottom, Rule, Top } what;
-    int twips; // with no rows
-};
-const Follower kFollowers[] = {
-    {QLatin1String("Line1"), Follower::Bottom, 2350},    {QLatin1String("Line2"), Follower::Bottom, 2350},
-    {QLatin1String("Line3(0)"), Follower::Bottom, 2350}, {QLatin1String("Line3(1)"), Follower::Bottom, 2350},
-    {QLatin1String("Line5"), Follower::Bottom, 2350},    {QLatin1String("Line7"), Follower::Bottom, 2350},
-    {QLatin1String("Line6"), Follower::Rule, 1050},      {QLatin1String("Line15"), Follower::Rule, 1550},
-    {QLatin1String("Line16"), Follower::Rule, 1950},     {QLatin1String("Line17"), Follower::Rule, 2350},
-    {QLatin1String("Label15"), Follower::Top, 1250},     {QLatin1String("thaberes"), Follower::Top, 1250},
-    {QLatin1String("Label16"), Follower::Top, 1650},     {QLatin1String("tdescuentos"), Follower::Top, 1650},
-    {QLatin1String("Label17"), Follower::Top, 2050},     {QLatin1String("liquido"), Follower::Top, 2050},
-};
-
 // An amount keeps its right edge and takes the width its text needs, as the
 // label's own size hint gives it.
 int amountWidth(const PageControl &c, const QString &caption)
@@ -269,11 +251,11 @@ Placement place(const PageControl &c, const Layout &l)
         break;
     }
     if (c.role == Follows || c.role == Thaberes || c.role == Tdescuentos || c.role == Liquido) {
-        const Follower &f = kFollowers[c.index];
+        const RowFollower &f = kRowFollowers[c.index];
         const int at = f.twips + l.shift;
-        if (f.what == Follower::Bottom) {
+        if (f.what == RowFollower::Bottom) {
             p.ends.setBottom(at);
-        } else if (f.what == Follower::Rule) {
+        } else if (f.what == RowFollower::Rule) {
             p.ends.setTop(at);
             p.ends.setBottom(at);
         } else {
@@ -292,20 +274,14 @@ Placement place(const PageControl &c, const Layout &l)
 
 // A control's recorded painting at its place. Playback scales a picture from
 // its own resolution to the device's, which the painter's transform already does.
-void drawPicture(QPainter &painter, const QPoint &at, const QPicture &picture)
+void drawPicture(QPainter &painter, const QTransform &page, const QPoint &at, const QPicture &picture)
 {
     if (picture.isNull())
         return;
     const double playback = double(painter.device()->logicalDpiX()) / picture.logicalDpiX();
-    if (playback == 1.0) {
-        painter.drawPicture(at, picture);
-        return;
-    }
-    painter.save();
-    painter.translate(at);
-    painter.scale(1 / playback, 1 / playback);
+    painter.setTransform(QTransform::fromScale(1 / playback, 1 / playback) * QTransform::fromTranslate(at.x(), at.y()) *
+                         page);
     painter.drawPicture(0, 0, picture);
-    painter.restore();
 }
 
 // The recorded page replays each line of text from its baseline, placing
@@ -318,23 +294,29 @@ double replayShift(const QFont &font)
 
 // A label's text as the label draws it: in its rectangle, with its
 // alignment, clipped to the label.
-void drawLabelText(QPainter &painter, const PageControl &c, const Placement &p)
+void drawLabelText(QPainter &painter, const QTransform &page, const PageControl &c, const Placement &p)
 {
     if (p.text.isEmpty())
         return;
-    painter.save();
     // In the label's own pixels, as the label paints.
-    painter.translate(p.rect.topLeft());
-    painter.setClipRect(p.rect.intersected(c.clip).translated(-p.rect.topLeft()));
+    painter.setTransform(QTransform::fromTranslate(p.rect.x(), p.rect.y()) * page);
+    const QRect shown = p.rect.intersected(c.clip);
+    // A line that fits needs no clip, which costs the PDF a state of its own.
+    const QFontMetricsF fm(c.font);
+    const bool fits = !(c.flags & Qt::TextWordWrap) && shown == p.rect &&
+                      fm.horizontalAdvance(p.text) <= p.rect.width() && fm.height() <= p.rect.height();
+    if (!fits)
+        painter.setClipRect(shown.translated(-p.rect.topLeft()));
     painter.setFont(inFormPixels(c.font));
     painter.setPen(QPen(c.textColour));
     painter.drawText(QRectF(0, replayShift(c.font), p.rect.width(), p.rect.height()), c.flags, p.text);
-    painter.restore();
+    if (!fits)
+        painter.setClipping(false);
 }
 
 // A text box's text as a read-only one-line box lays it out: one line,
 // centred across when it fits, on the box's baseline.
-void drawBoxText(QPainter &painter, const PageControl &c, const Placement &p)
+void drawBoxText(QPainter &painter, const QTransform &page, const PageControl &c, const Placement &p)
 {
     if (p.text.isEmpty())
         return;
@@ -369,12 +351,15 @@ void drawBoxText(QPainter &painter, const PageControl &c, const Placement &p)
         hscroll = std::max(0, cix - lineRect.width() + 1);
     }
     const QPoint topLeft = lineRect.topLeft() - QPoint(hscroll, qRound(line.ascent()) - fm.ascent());
-    painter.save();
-    painter.translate(p.rect.topLeft());
-    painter.setClipRect(r.intersected(c.clip.translated(-p.rect.topLeft())));
+    painter.setTransform(QTransform::fromTranslate(p.rect.x(), p.rect.y()) * page);
+    const QRect shown = r.intersected(c.clip.translated(-p.rect.topLeft()));
+    const bool fits = widthUsed <= lineRect.width() && shown.contains(lineRect);
+    if (!fits)
+        painter.setClipRect(shown);
     painter.setPen(QPen(c.textColour));
     layout.draw(&painter, QPointF(topLeft) + QPointF(0, replayShift(c.font)));
-    painter.restore();
+    if (!fits)
+        painter.setClipping(false);
 }
 
 } // namespace
@@ -386,8 +371,8 @@ namespace
 std::pair<Role, int> roleOf(const QString &name)
 {
     int follower = -1;
-    for (std::size_t i = 0; i < std::size(kFollowers); ++i)
-        if (name == kFollowers[i].name)
+    for (std::size_t i = 0; i < std::size(kRowFollowers); ++i)
+        if (name == QLatin1String(kRowFollowers[i].name))
             follower = int(i);
     for (const Named &n : kNamed)
         if (name == n.name)
@@ -414,6 +399,27 @@ bool isContentControl(const QString &name)
 {
     const Role role = roleOf(name).first;
     return role != None && role != Panel && role != Follows && role != RowRule;
+}
+
+QStringList missingControls(const PageDecorations &decorations)
+{
+    QStringList expected;
+    for (const Named &n : kNamed)
+        expected << n.name;
+    for (const RowFollower &f : kRowFollowers)
+        expected << QLatin1String(f.name);
+    for (int i = 0; i < kSlots; ++i) {
+        for (const char *array : {"cod", "Label10", "Label19", "Line8"})
+            expected << QStringLiteral("%1(%2)").arg(QLatin1String(array)).arg(i);
+        expected << QStringLiteral("Label1(%1)").arg(i) << QStringLiteral("Label1(%1)").arg(i + kSlots);
+    }
+    QStringList missing;
+    for (const QString &name : expected) {
+        const auto has = [&](const PageControl &c) { return c.name == name; };
+        if (std::none_of(decorations.controls.begin(), decorations.controls.end(), has))
+            missing << name;
+    }
+    return missing;
 }
 
 void PageDecorations::prepare()
@@ -462,6 +468,10 @@ void paintPage(QPainter &painter, const PageDecorations &decorations, const Page
     const Receipt &receipt = *content.receipt;
     const int rows = std::clamp(receipt.rowIndex, 0, Receipt::kMaxRows);
     const Layout layout{content, receipt, rows, kRowPitch * rows};
+    // Each control sets the transform it draws in, so that no state is
+    // saved and restored between them: every restore costs the PDF its
+    // whole graphics state again.
+    const QTransform page = painter.transform();
     for (const PageControl &c : decorations.controls) {
         const Placement p = place(c, layout);
         if (!p.visible)
@@ -471,32 +481,35 @@ void paintPage(QPainter &painter, const PageDecorations &decorations, const Page
             // In the line's own pixels, as the line paints.
             const QPoint origin(toPixels(std::min(p.ends.left(), p.ends.right())),
                                 toPixels(std::min(p.ends.top(), p.ends.bottom())));
-            painter.save();
-            painter.translate(origin);
-            painter.setClipRect(c.clip.translated(-origin));
+            painter.setTransform(QTransform::fromTranslate(origin.x(), origin.y()) * page);
+            const QRect line(origin, QPoint(toPixels(std::max(p.ends.left(), p.ends.right())),
+                                            toPixels(std::max(p.ends.top(), p.ends.bottom()))));
+            const bool inside = c.clip.contains(line);
+            if (!inside)
+                painter.setClipRect(c.clip.translated(-origin));
             drawRule(painter, origin, p.ends.left(), p.ends.top(), p.ends.right(), p.ends.bottom(), c.textColour);
-            painter.restore();
+            if (!inside)
+                painter.setClipping(false);
             break;
         }
         case PageControl::Kind::Label:
             if (c.fill.isValid()) {
-                painter.save();
-                painter.translate(p.rect.topLeft());
+                painter.setTransform(QTransform::fromTranslate(p.rect.x(), p.rect.y()) * page);
                 painter.fillRect(p.rect.intersected(c.clip).translated(-p.rect.topLeft()), c.fill);
-                painter.restore();
             }
-            drawPicture(painter, p.rect.topLeft(), c.picture);
-            drawLabelText(painter, c, p);
+            drawPicture(painter, page, p.rect.topLeft(), c.picture);
+            drawLabelText(painter, page, c, p);
             break;
         case PageControl::Kind::Box:
-            drawPicture(painter, p.rect.topLeft(), c.picture);
-            drawBoxText(painter, c, p);
+            drawPicture(painter, page, p.rect.topLeft(), c.picture);
+            drawBoxText(painter, page, c, p);
             break;
         case PageControl::Kind::Plain:
-            drawPicture(painter, p.rect.topLeft(), c.picture);
+            drawPicture(painter, page, p.rect.topLeft(), c.picture);
             break;
         }
     }
+    painter.setTransform(page);
 }
 
 namespace

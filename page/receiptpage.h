@@ -14,6 +14,7 @@
 #include <QPicture>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -41,6 +42,29 @@ void drawRule(QPainter &painter, const QPoint &origin, int x1, int y1, int x2, i
 
 // The receipt's rows, one pitch apart; the totals block follows the last row.
 inline constexpr int kRowPitch = 315;
+
+// What moves with the row count, by control name: rules that end below the
+// last row, the rules of the totals block and the totals' own labels; at
+// `twips` with no rows, one pitch lower for each row.
+struct RowFollower {
+    const char *name;
+    enum What : quint8 {
+        Bottom, // a rule's lower end
+        Rule,   // a level rule
+        Top,    // a label's top
+    } what;
+    int twips;
+};
+inline constexpr RowFollower kRowFollowers[] = {
+    {"Line1", RowFollower::Bottom, 2350},    {"Line2", RowFollower::Bottom, 2350},
+    {"Line3(0)", RowFollower::Bottom, 2350}, {"Line3(1)", RowFollower::Bottom, 2350},
+    {"Line5", RowFollower::Bottom, 2350},    {"Line7", RowFollower::Bottom, 2350},
+    {"Line6", RowFollower::Rule, 1050},      {"Line15", RowFollower::Rule, 1550},
+    {"Line16", RowFollower::Rule, 1950},     {"Line17", RowFollower::Rule, 2350},
+    {"Label15", RowFollower::Top, 1250},     {"thaberes", RowFollower::Top, 1250},
+    {"Label16", RowFollower::Top, 1650},     {"tdescuentos", RowFollower::Top, 1650},
+    {"Label17", RowFollower::Top, 2050},     {"liquido", RowFollower::Top, 2050},
+};
 
 // What "Listo" wrote into the receipt's side panel besides what the receipt
 // itself carries, and the receipt.
@@ -93,6 +117,10 @@ struct PageDecorations {
 // Which controls show the receipt rather than the form: the recorder leaves
 // their texts out and the painter puts the receipt's in.
 bool isContentControl(const QString &name);
+
+// The controls the painter puts the receipt on that `decorations` lacks:
+// empty while the form and the painter agree (the recorder refuses otherwise).
+QStringList missingControls(const PageDecorations &decorations);
 
 // The receipt form's controls recorded when the program was built, for
 // painting the page without the form (pagarel_page_recorded).
