@@ -7,6 +7,7 @@
 
 #include "atomicfile.h"
 #include "receiptpage.h"
+#include "writeall.h"
 
 #include <QGuiApplication>
 #include <QPageLayout>
@@ -15,8 +16,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <memory>
+#include <string_view>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace
 {
@@ -66,8 +67,8 @@ public:
         const QByteArray page = drawPage(receipt, cargo);
         if (page.isEmpty())
             return {EIO, "no se pudo dibujar la página"};
-        const pagarel::page::FileWrite written = pagarel::page::writeFileAtomically(
-            target, page, replace ? pagarel::page::Replace::Yes : pagarel::page::Replace::No);
+        const pagarel::files::FileWrite written = pagarel::files::writeFileAtomically(
+            target, page, replace ? pagarel::files::Replace::Yes : pagarel::files::Replace::No);
         return {written.error, written.reason.toStdString()};
     }
 
@@ -94,9 +95,9 @@ public:
                 written[drawn[k]] = {EIO, "no se pudo dibujar la página"};
                 continue;
             }
-            const pagarel::page::FileWrite w =
-                pagarel::page::writeFileAtomically(QByteArray(path.data(), qsizetype(path.size())), pages[k],
-                                                   replace ? pagarel::page::Replace::Yes : pagarel::page::Replace::No);
+            const pagarel::files::FileWrite w = pagarel::files::writeFileAtomically(
+                QByteArray(path.data(), qsizetype(path.size())), pages[k],
+                replace ? pagarel::files::Replace::Yes : pagarel::files::Replace::No);
             written[drawn[k]] = {w.error, w.reason.toStdString()};
         }
         return written;
@@ -107,16 +108,10 @@ public:
         const QByteArray page = drawPage(receipt, cargo);
         if (page.isEmpty())
             return {EIO, "no se pudo dibujar la página"};
-        for (qsizetype at = 0; at < page.size();) {
-            const ssize_t n = ::write(fd, page.constData() + at, std::size_t(page.size() - at));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0) {
-                const int error = n < 0 ? errno : EIO;
-                return {error, pagarel::page::fileErrorReason(error, {}).toStdString()};
-            }
-            at += n;
-        }
+        if (const int error =
+                pagarel::files::writeAll(fd, std::string_view(page.constData(), std::size_t(page.size())));
+            error != 0)
+            return {error, pagarel::files::fileErrorReason(error, {}).toStdString()};
         return {};
     }
 
@@ -127,11 +122,11 @@ private:
     static PageWrite refusedTarget(const std::string &path, bool replace)
     {
         const QByteArray target(path.data(), qsizetype(path.size()));
-        if (const pagarel::page::FileWrite refused = pagarel::page::unreplaceable(target); !refused.written())
+        if (const pagarel::files::FileWrite refused = pagarel::files::unreplaceable(target); !refused.written())
             return {refused.error, refused.reason.toStdString()};
         struct stat st;
         if (!replace && ::lstat(target.constData(), &st) == 0)
-            return {EEXIST, pagarel::page::fileErrorReason(EEXIST, {}).toStdString()};
+            return {EEXIST, pagarel::files::fileErrorReason(EEXIST, {}).toStdString()};
         return {};
     }
 

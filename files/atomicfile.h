@@ -35,13 +35,3 @@ FileWrite unreplaceable(const QByteArray &nativePath);
 QString fileErrorReason(int error, const QString &folder);
 
 } // namespace pagarel::files
-
-// The PDF module names the writer from the page part's namespace.
-namespace pagarel::page
-{
-using files::fileErrorReason;
-using files::FileWrite;
-using files::Replace;
-using files::unreplaceable;
-using files::writeFileAtomically;
-} // namespace pagarel::page
