@@ -720,27 +720,6 @@ PaperSum paperSum(const RealReceipt &real, Column column, Category category)
     return s;
 }
 
-// The range of centavos the paper's lines of one column may add up to when
-// each of Pagarel's rows is printed to the centavo.
-std::pair<std::int64_t, std::int64_t> printedSum(const Receipt &r, Column column)
-{
-    std::int64_t lo = 0, hi = 0;
-    bool jornada = false;
-    for (int i = 0; i < r.rowIndex; ++i) {
-        const ReceiptRow &row = r.rows[static_cast<std::size_t>(i)];
-        if (row.column != column)
-            continue;
-        const bool day = row.item == Item::FullDay || row.item == Item::ExtendedDay;
-        if (day && jornada)
-            continue; // both 052 rows show one amount, counted once
-        jornada = jornada || day;
-        const auto [l, h] = printableCentavos(row.amount);
-        lo += l;
-        hi += h;
-    }
-    return {lo, hi};
-}
-
 void compareTotals(Comparison &c, const Receipt &r, const RealReceipt &real, std::string_view sep)
 {
     const Total which[3] = {Total::Earnings, Total::Deductions, Total::Net};
@@ -844,6 +823,26 @@ std::pair<std::int64_t, std::int64_t> printableCentavos(Money m) noexcept
     if (r < -50)
         return {q - 1, q - 1};
     return {q, q};
+}
+
+std::pair<std::int64_t, std::int64_t> printedSum(const Receipt &r, Column column) noexcept
+{
+    std::int64_t lo = 0;
+    std::int64_t hi = 0;
+    bool jornada = false;
+    for (int i = 0; i < r.rowIndex; ++i) {
+        const ReceiptRow &row = r.rows[static_cast<std::size_t>(i)];
+        if (row.column != column)
+            continue;
+        const bool day = row.item == Item::FullDay || row.item == Item::ExtendedDay;
+        if (day && jornada)
+            continue; // both 052 rows show one amount, counted once
+        jornada = jornada || day;
+        const auto [l, h] = printableCentavos(row.amount);
+        lo += l;
+        hi += h;
+    }
+    return {lo, hi};
 }
 
 bool agreesToTheCentavo(Money computed, Money printed) noexcept

@@ -62,28 +62,6 @@ std::int64_t distance(Money a, Money b)
     return d ? std::min(absRaw(*d), kFarOff) : kFarOff;
 }
 
-// The range of centavos a column's printed rows add up to; the two 052 rows
-// show one amount, counted once.
-std::pair<std::int64_t, std::int64_t> printedSum(const Receipt &r, Column column)
-{
-    std::int64_t lo = 0;
-    std::int64_t hi = 0;
-    bool jornada = false;
-    for (int i = 0; i < r.rowIndex; ++i) {
-        const ReceiptRow &row = r.rows[static_cast<std::size_t>(i)];
-        if (row.column != column)
-            continue;
-        const bool day = row.item == Item::FullDay || row.item == Item::ExtendedDay;
-        if (day && jornada)
-            continue;
-        jornada = jornada || day;
-        const auto [l, h] = printableCentavos(row.amount);
-        lo += l;
-        hi += h;
-    }
-    return {lo, hi};
-}
-
 // The one comparison of a run with the paper: the k-th row of a code against
 // the k-th line of that code, then the paper's lines no row took, then the
 // printed totals (when `only` is empty). visit(code, computed, printed) sees
