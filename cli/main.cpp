@@ -100,6 +100,12 @@ int writeSummary(const Summary &summary, const std::string &path, const RunResul
         return kReceipt;
     const std::string csv = summary.csv();
     const QByteArray name(path.data(), static_cast<qsizetype>(path.size()));
+    // A device, FIFO or socket by that name is refused in the words a page's
+    // target is; a folder keeps the command's own short reason.
+    if (const files::FileWrite refused = files::unreplaceable(name); !refused.written() && refused.error != EISDIR) {
+        tell("no se pudo escribir el resumen «" + path + "»: " + refused.reason.toStdString());
+        return kPageNotWritten;
+    }
     if (const int error =
             files::writeFileAtomically(name, QByteArrayView(csv.data(), qsizetype(csv.size())), files::Replace::Yes)
                 .error) {

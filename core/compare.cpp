@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 
 namespace pagarel
 {
@@ -86,42 +87,42 @@ struct KnobInfo {
     Kind kind;
     std::optional<Field> field;    // the number's text
     bool PayInput::*box = nullptr; // the check box
-    std::string_view caption;      // the check box's caption
     bool whole = true;             // only whole numbers make sense
     bool hoursOnly = false, cargoOnly = false;
 };
 
 constexpr KnobInfo kKnobs[] = {
-    {Knob::Bracket, Kind::Choice, {}, nullptr, {}, true, false, false},
-    {Knob::Zone, Kind::Choice, {}, nullptr, {}, true, false, false},
-    {Knob::Incentive, Kind::Box, {}, &PayInput::opincentivo, captionOf<&PayInput::opincentivo>, true, false, true},
-    {Knob::Position, Kind::Choice, {}, nullptr, {}, true, false, true},
-    {Knob::BasicPoints, Kind::Number, Field::punbas, nullptr, {}, true, false, true},
-    {Knob::ComplementPoints, Kind::Number, Field::compbas, nullptr, {}, true, false, true},
-    {Knob::FullDayPoints, Kind::Number, Field::jorcom, nullptr, {}, true, false, true},
-    {Knob::ExtendedDayPoints, Kind::Number, Field::proljor, nullptr, {}, true, false, true},
-    {Knob::TardifPoints, Kind::Number, Field::tardif, nullptr, {}, true, false, true},
-    {Knob::HoursMedio, Kind::Number, Field::numerohorasmed, nullptr, {}, false, true, false},
-    {Knob::HoursSuperior, Kind::Number, Field::numerohorassup, nullptr, {}, false, true, false},
-    {Knob::Hours06, Kind::Number, Field::numhorascod06, nullptr, {}, false, true, false},
-    {Knob::HoursIncentive, Kind::Number, Field::numhorasincen, nullptr, {}, false, true, false},
-    {Knob::Hours113, Kind::Number, Field::numhorascod113, nullptr, {}, false, true, false},
-    {Knob::Transport, Kind::BoxCount, Field::cantkm, &PayInput::transporte, captionOf<&PayInput::transporte>, true,
-     false, false},
-    {Knob::Children, Kind::BoxCount, Field::cantidadhijos, &PayInput::hijos, captionOf<&PayInput::hijos>, true, false,
-     false},
-    {Knob::DiffChildren, Kind::BoxCount, Field::cantidadhijosdisc, &PayInput::hijosdisc,
-     captionOf<&PayInput::hijosdisc>, true, false, false},
-    {Knob::Spouse, Kind::Box, {}, &PayInput::conyuge, captionOf<&PayInput::conyuge>, true, false, false},
-    {Knob::Days, Kind::Number, Field::dinasist, nullptr, {}, true, false, false},
-    {Knob::Iosper, Kind::Box, {}, &PayInput::Iosper, captionOf<&PayInput::Iosper>, true, false, false},
-    {Knob::Osplad, Kind::Box, {}, &PayInput::Osplad, captionOf<&PayInput::Osplad>, true, false, false},
-    {Knob::Pension, Kind::Box, {}, &PayInput::APORTEJUB, captionOf<&PayInput::APORTEJUB>, true, false, false},
-    {Knob::Law4035, Kind::Box, {}, &PayInput::Ley4035, captionOf<&PayInput::Ley4035>, true, false, false},
-    {Knob::UnionDues, Kind::Box, {}, &PayInput::VELDOR, captionOf<&PayInput::VELDOR>, true, false, false},
-    {Knob::CompensationFund, Kind::Box, {}, &PayInput::cajacomp, captionOf<&PayInput::cajacomp>, true, false, false},
-    {Knob::Insurance, Kind::Box, {}, &PayInput::Seguro3011, captionOf<&PayInput::Seguro3011>, true, false, false},
+    {Knob::Bracket, Kind::Choice, {}, nullptr, true, false, false},
+    {Knob::Zone, Kind::Choice, {}, nullptr, true, false, false},
+    {Knob::Incentive, Kind::Box, {}, &PayInput::opincentivo, true, false, true},
+    {Knob::Position, Kind::Choice, {}, nullptr, true, false, true},
+    {Knob::BasicPoints, Kind::Number, Field::punbas, nullptr, true, false, true},
+    {Knob::ComplementPoints, Kind::Number, Field::compbas, nullptr, true, false, true},
+    {Knob::FullDayPoints, Kind::Number, Field::jorcom, nullptr, true, false, true},
+    {Knob::ExtendedDayPoints, Kind::Number, Field::proljor, nullptr, true, false, true},
+    {Knob::TardifPoints, Kind::Number, Field::tardif, nullptr, true, false, true},
+    {Knob::HoursMedio, Kind::Number, Field::numerohorasmed, nullptr, false, true, false},
+    {Knob::HoursSuperior, Kind::Number, Field::numerohorassup, nullptr, false, true, false},
+    {Knob::Hours06, Kind::Number, Field::numhorascod06, nullptr, false, true, false},
+    {Knob::HoursIncentive, Kind::Number, Field::numhorasincen, nullptr, false, true, false},
+    {Knob::Hours113, Kind::Number, Field::numhorascod113, nullptr, false, true, false},
+    {Knob::Transport, Kind::BoxCount, Field::cantkm, &PayInput::transporte, true, false, false},
+    {Knob::Children, Kind::BoxCount, Field::cantidadhijos, &PayInput::hijos, true, false, false},
+    {Knob::DiffChildren, Kind::BoxCount, Field::cantidadhijosdisc, &PayInput::hijosdisc, true, false, false},
+    {Knob::Spouse, Kind::Box, {}, &PayInput::conyuge, true, false, false},
+    {Knob::Days, Kind::Number, Field::dinasist, nullptr, true, false, false},
+    {Knob::Iosper, Kind::Box, {}, &PayInput::Iosper, true, false, false},
+    {Knob::Osplad, Kind::Box, {}, &PayInput::Osplad, true, false, false},
+    {Knob::Pension, Kind::Box, {}, &PayInput::APORTEJUB, true, false, false},
+    {Knob::Law4035, Kind::Box, {}, &PayInput::Ley4035, true, false, false},
+    {Knob::UnionDues, Kind::Box, {}, &PayInput::VELDOR, true, false, false},
+    {Knob::CompensationFund, Kind::Box, {}, &PayInput::cajacomp, true, false, false},
+    {Knob::Insurance, Kind::Box, {}, &PayInput::Seguro3011, true, false, false},
 };
+
+// A box's caption is the form's, found from the box: one that no field describes does not compile.
+static_assert(std::all_of(std::begin(kKnobs), std::end(kKnobs),
+                          [](const KnobInfo &k) { return !k.box || !fieldOf(k.box).caption.empty(); }));
 
 const KnobInfo *knobInfo(Knob k)
 {
@@ -431,7 +432,7 @@ private:
     static std::string boxText(const KnobInfo &k, bool on)
     {
         std::string s("la casilla ");
-        s += k.caption;
+        s += fieldOf(k.box).caption;
         s += on ? " marcada" : " desmarcada";
         return s;
     }
@@ -720,27 +721,6 @@ PaperSum paperSum(const RealReceipt &real, Column column, Category category)
     return s;
 }
 
-// The range of centavos the paper's lines of one column may add up to when
-// each of Pagarel's rows is printed to the centavo.
-std::pair<std::int64_t, std::int64_t> printedSum(const Receipt &r, Column column)
-{
-    std::int64_t lo = 0, hi = 0;
-    bool jornada = false;
-    for (int i = 0; i < r.rowIndex; ++i) {
-        const ReceiptRow &row = r.rows[static_cast<std::size_t>(i)];
-        if (row.column != column)
-            continue;
-        const bool day = row.item == Item::FullDay || row.item == Item::ExtendedDay;
-        if (day && jornada)
-            continue; // both 052 rows show one amount, counted once
-        jornada = jornada || day;
-        const auto [l, h] = printableCentavos(row.amount);
-        lo += l;
-        hi += h;
-    }
-    return {lo, hi};
-}
-
 void compareTotals(Comparison &c, const Receipt &r, const RealReceipt &real, std::string_view sep)
 {
     const Total which[3] = {Total::Earnings, Total::Deductions, Total::Net};
@@ -844,6 +824,26 @@ std::pair<std::int64_t, std::int64_t> printableCentavos(Money m) noexcept
     if (r < -50)
         return {q - 1, q - 1};
     return {q, q};
+}
+
+std::pair<std::int64_t, std::int64_t> printedSum(const Receipt &r, Column column) noexcept
+{
+    std::int64_t lo = 0;
+    std::int64_t hi = 0;
+    bool jornada = false;
+    for (int i = 0; i < r.rowIndex; ++i) {
+        const ReceiptRow &row = r.rows[static_cast<std::size_t>(i)];
+        if (row.column != column)
+            continue;
+        const bool day = row.item == Item::FullDay || row.item == Item::ExtendedDay;
+        if (day && jornada)
+            continue; // both 052 rows show one amount, counted once
+        jornada = jornada || day;
+        const auto [l, h] = printableCentavos(row.amount);
+        lo += l;
+        hi += h;
+    }
+    return {lo, hi};
 }
 
 bool agreesToTheCentavo(Money computed, Money printed) noexcept

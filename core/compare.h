@@ -113,6 +113,10 @@ struct Comparison {
 // on an exact half centavo.
 std::pair<std::int64_t, std::int64_t> printableCentavos(Money m) noexcept;
 
+// The range of centavos a column's rows add up to when each is printed to
+// the centavo; the two 052 rows show one amount, counted once.
+std::pair<std::int64_t, std::int64_t> printedSum(const Receipt &r, Column column) noexcept;
+
 // Whether an amount printed to the centavo agrees with a computed one:
 // the computed amount rounded half away from zero, or either neighbour on an
 // exact half centavo.

@@ -259,10 +259,7 @@ private:
 // The caption of a check box of the data-entry form, as the form labels it.
 std::string_view boxCaption(bool PayInput::*box)
 {
-    for (const FieldInfo &f : kInputFields)
-        if (f.flag == box)
-            return f.caption;
-    return {};
+    return fieldOf(box).caption;
 }
 
 // "a, b y c".
@@ -852,67 +849,7 @@ std::string explain(const Receipt &r, const ReceiptRow &row)
     return t.result(row.amount, row.exact, product);
 }
 
-// Code and concept of every row the run can write.
-const detail::RowKind *rowKindOf(Item item, Category category)
-{
-    using namespace detail;
-    switch (item) {
-    case Item::PositionBasic:
-        return &kPositionBasicRow;
-    case Item::HoursBasic:
-        return category == Category::HsSuperior ? &kHoursSuperiorRow : &kHoursMedioRow;
-    case Item::Complement:
-        return &kComplementRow;
-    case Item::FullDay:
-        return &kFullDayRow;
-    case Item::ExtendedDay:
-        return &kExtendedDayRow;
-    case Item::Tardif:
-        return &kTardifRow;
-    case Item::Seniority:
-        return &kSeniorityRow;
-    case Item::Zone:
-        return &kZoneRow;
-    case Item::Decree:
-        return &kDecreeRow;
-    case Item::DecreeProduct:
-        return &kDecreeProductRow;
-    case Item::Incentive:
-        return &kIncentiveRow;
-    case Item::Code113:
-        return &kCode113Row;
-    case Item::Productivity:
-        return &kProductivityRow;
-    case Item::Minimum:
-        return &kMinimumRow;
-    case Item::Transport:
-        return &kTransportRow;
-    case Item::Children:
-        return &kChildrenRow;
-    case Item::DiffChildren:
-        return &kDiffChildrenRow;
-    case Item::LargeFamily:
-        return &kLargeFamilyRow;
-    case Item::Spouse:
-        return &kSpouseRow;
-    case Item::Absence:
-        return &kAbsenceRow;
-    default: {
-        bool PayInput::*box = nullptr;
-        return deductionRow(item, box);
-    }
-    }
-}
-
 } // namespace
-
-namespace detail
-{
-const RowKind *rowKind(Item item, Category category) noexcept
-{
-    return rowKindOf(item, category);
-}
-} // namespace detail
 
 std::string explainRow(const Receipt &receipt, int index)
 {
@@ -1063,7 +1000,7 @@ std::vector<NotPaid> rowsNotPaid(const Receipt &r)
             written = r.rows[static_cast<std::size_t>(k)].item == item;
         if (written)
             continue;
-        const detail::RowKind *kind = rowKindOf(item, r.category);
+        const detail::RowKind *kind = detail::rowKind(item, r.category);
         out.push_back({item, kind->code, kind->conceptText, whyNotPaid(r, item)});
     }
     return out;

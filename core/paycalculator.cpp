@@ -174,6 +174,58 @@ std::optional<Field> RunContext::overflowField() const
     return best;
 }
 
+// Code and concept of every row the run can write, for the texts that name
+// rows the run wrote or did not write.
+const RowKind *rowKind(Item item, Category category) noexcept
+{
+    switch (item) {
+    case Item::PositionBasic:
+        return &kPositionBasicRow;
+    case Item::HoursBasic:
+        return category == Category::HsSuperior ? &kHoursSuperiorRow : &kHoursMedioRow;
+    case Item::Complement:
+        return &kComplementRow;
+    case Item::FullDay:
+        return &kFullDayRow;
+    case Item::ExtendedDay:
+        return &kExtendedDayRow;
+    case Item::Tardif:
+        return &kTardifRow;
+    case Item::Seniority:
+        return &kSeniorityRow;
+    case Item::Zone:
+        return &kZoneRow;
+    case Item::Decree:
+        return &kDecreeRow;
+    case Item::DecreeProduct:
+        return &kDecreeProductRow;
+    case Item::Incentive:
+        return &kIncentiveRow;
+    case Item::Code113:
+        return &kCode113Row;
+    case Item::Productivity:
+        return &kProductivityRow;
+    case Item::Minimum:
+        return &kMinimumRow;
+    case Item::Transport:
+        return &kTransportRow;
+    case Item::Children:
+        return &kChildrenRow;
+    case Item::DiffChildren:
+        return &kDiffChildrenRow;
+    case Item::LargeFamily:
+        return &kLargeFamilyRow;
+    case Item::Spouse:
+        return &kSpouseRow;
+    case Item::Absence:
+        return &kAbsenceRow;
+    default: {
+        bool PayInput::*box = nullptr;
+        return deductionRow(item, box);
+    }
+    }
+}
+
 } // namespace detail
 
 void PayCalculator::run(const PayInput &input, const SelectedCargo &cargo, PayOutcome &out) const

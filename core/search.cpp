@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <tuple>
@@ -60,28 +61,6 @@ std::int64_t distance(Money a, Money b)
 {
     const std::optional<Money> d = a.minus(b);
     return d ? std::min(absRaw(*d), kFarOff) : kFarOff;
-}
-
-// The range of centavos a column's printed rows add up to; the two 052 rows
-// show one amount, counted once.
-std::pair<std::int64_t, std::int64_t> printedSum(const Receipt &r, Column column)
-{
-    std::int64_t lo = 0;
-    std::int64_t hi = 0;
-    bool jornada = false;
-    for (int i = 0; i < r.rowIndex; ++i) {
-        const ReceiptRow &row = r.rows[static_cast<std::size_t>(i)];
-        if (row.column != column)
-            continue;
-        const bool day = row.item == Item::FullDay || row.item == Item::ExtendedDay;
-        if (day && jornada)
-            continue;
-        jornada = jornada || day;
-        const auto [l, h] = printableCentavos(row.amount);
-        lo += l;
-        hi += h;
-    }
-    return {lo, hi};
 }
 
 // The one comparison of a run with the paper: the k-th row of a code against
@@ -214,21 +193,21 @@ void setBracket(PayInput &in, int bracket)
     in.seniorityBracket = bracket;
 }
 
-// The seven deduction boxes as the form captions them.
+// The seven deduction boxes.
 struct Box {
     bool PayInput::*box;
     SearchInput input;
-    std::string_view caption;
 };
 constexpr Box kBoxes[] = {
-    {&PayInput::Iosper, SearchInput::Iosper, captionOf<&PayInput::Iosper>},
-    {&PayInput::Osplad, SearchInput::Osplad, captionOf<&PayInput::Osplad>},
-    {&PayInput::APORTEJUB, SearchInput::APORTEJUB, captionOf<&PayInput::APORTEJUB>},
-    {&PayInput::Ley4035, SearchInput::Ley4035, captionOf<&PayInput::Ley4035>},
-    {&PayInput::VELDOR, SearchInput::VELDOR, captionOf<&PayInput::VELDOR>},
-    {&PayInput::cajacomp, SearchInput::cajacomp, captionOf<&PayInput::cajacomp>},
-    {&PayInput::Seguro3011, SearchInput::Seguro3011, captionOf<&PayInput::Seguro3011>},
+    {&PayInput::Iosper, SearchInput::Iosper},         {&PayInput::Osplad, SearchInput::Osplad},
+    {&PayInput::APORTEJUB, SearchInput::APORTEJUB},   {&PayInput::Ley4035, SearchInput::Ley4035},
+    {&PayInput::VELDOR, SearchInput::VELDOR},         {&PayInput::cajacomp, SearchInput::cajacomp},
+    {&PayInput::Seguro3011, SearchInput::Seguro3011},
 };
+
+// Their captions are the form's, found from the box.
+static_assert(std::all_of(std::begin(kBoxes), std::end(kBoxes),
+                          [](const Box &b) { return !fieldOf(b.box).caption.empty(); }));
 
 // The row each box writes, learnt from the run itself so the codes live only there.
 const std::array<std::string_view, std::size(kBoxes)> &boxCodes()
@@ -850,7 +829,7 @@ std::vector<InputChange> Search::changesOf(const PayInput &in, const Option &o) 
         add(SearchInput::Absence, fieldLabel(Field::dinasist), entered_.dinasist, in.dinasist);
     for (const Box &b : kBoxes)
         if (in.*b.box != entered_.*b.box)
-            add(b.input, b.caption, yesNo(entered_.*b.box), yesNo(in.*b.box));
+            add(b.input, fieldOf(b.box).caption, yesNo(entered_.*b.box), yesNo(in.*b.box));
     return out;
 }
 

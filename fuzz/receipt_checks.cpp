@@ -3,6 +3,7 @@
 #include "answer.h"
 #include "catalogue.h"
 #include "explain.h"
+#include "fields.h"
 #include "numtext.h"
 #include "request.h"
 
@@ -10,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -136,10 +138,14 @@ PlainNumber readPlain(std::string_view text, std::string_view sep)
     return out;
 }
 
-constexpr std::string_view kNumericFields[] = {
-    "punbas",        "compbas",       "jorcom",         "proljor",  "tardif", "numerohorasmed", "numerohorassup",
-    "numhorascod06", "numhorasincen", "numhorascod113", "dinasist", "cantkm", "cantidadhijos",  "cantidadhijosdisc",
-};
+// The texts the run converts, by the names a refusal gives them: read from
+// the field table, since which texts exist is no rule of the run's.
+const std::array<std::string_view, kFieldCount> kNumericFields = [] {
+    std::array<std::string_view, kFieldCount> names{};
+    for (int i = 0; i < kFieldCount; ++i)
+        names[static_cast<std::size_t>(i)] = fieldName(static_cast<Field>(i));
+    return names;
+}();
 
 // ---------------------------------------------------------------------------
 // The receipt rows, in the one order a run appends them.
@@ -662,34 +668,15 @@ bool runReads(const PayInput &in, std::string_view f)
 
 std::string_view fieldText(const PayInput &in, const SelectedCargo &cargo, std::string_view f)
 {
-    if (f == "punbas")
-        return cargo.basicText;
-    if (f == "compbas")
-        return cargo.complementText;
-    if (f == "jorcom")
-        return cargo.fullDayText;
-    if (f == "proljor")
-        return cargo.extendedDayText;
-    if (f == "tardif")
-        return cargo.tardifText;
-    if (f == "numerohorasmed")
-        return in.numerohorasmed;
-    if (f == "numerohorassup")
-        return in.numerohorassup;
-    if (f == "numhorascod06")
-        return in.numhorascod06;
-    if (f == "numhorasincen")
-        return in.numhorasincen;
-    if (f == "numhorascod113")
-        return in.numhorascod113;
-    if (f == "dinasist")
-        return in.dinasist;
-    if (f == "cantkm")
-        return in.cantkm;
-    if (f == "cantidadhijos")
-        return in.cantidadhijos;
-    if (f == "cantidadhijosdisc")
-        return in.cantidadhijosdisc;
+    for (int i = 0; i < kFieldCount; ++i) {
+        const FieldInfo &info = fieldInfo(static_cast<Field>(i));
+        if (info.control != f)
+            continue;
+        if (info.text)
+            return in.*info.text;
+        if (info.cargoText)
+            return cargo.*info.cargoText;
+    }
     return {};
 }
 

@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 using namespace pagarel;
 
@@ -495,14 +496,19 @@ void CotejoTest::summaryNeedsAStream()
 
 void CotejoTest::summaryThatCannotBeWritten_data()
 {
-    QTest::addColumn<QString>("there"); // what stands at the summary's name: nothing, a folder or a FIFO
+    QTest::addColumn<QString>("there"); // what stands at the summary's name: nothing, a folder, a FIFO or a device
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("reason");
     QTest::newRow("missing folder") << QString() << QStringLiteral("no/existe/resumen.csv") << QByteArray("no existe");
     QTest::newRow("a folder") << QStringLiteral("folder") << QStringLiteral("resumen.csv")
                               << QByteArray("es una carpeta");
-    // Only a regular file or a link gives way to the summary, as to a page.
-    QTest::newRow("a FIFO") << QStringLiteral("fifo") << QStringLiteral("resumen.csv") << QByteArray();
+    // Only a regular file or a link gives way to the summary, as to a page,
+    // and a special file is refused in the page's words.
+    const QByteArray special("no el de un archivo común: no se reemplaza");
+    QTest::newRow("a FIFO") << QStringLiteral("fifo") << QStringLiteral("resumen.csv")
+                            << "ese nombre es el de una tubería (FIFO), " + special;
+    QTest::newRow("a device") << QStringLiteral("device") << QStringLiteral("resumen.csv")
+                              << "ese nombre es el de un dispositivo, " + special;
 }
 
 void CotejoTest::summaryThatCannotBeWritten()
@@ -517,6 +523,9 @@ void CotejoTest::summaryThatCannotBeWritten()
         QVERIFY(QDir(dir.path()).mkdir(name));
     else if (there == QLatin1String("fifo"))
         QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else if (there == QLatin1String("device") &&
+             ::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0600, makedev(1, 3)) != 0)
+        QSKIP("making a device needs root");
     const Run r =
         runCli({QStringLiteral("--jsonl"), QStringLiteral("--resumen"), path}, line(typical().request) + "\n");
     QCOMPARE(r.exitCode, 3);
@@ -527,10 +536,10 @@ void CotejoTest::summaryThatCannotBeWritten()
     const QFileInfo after(path);
     QCOMPARE(after.exists(), !there.isEmpty());
     QCOMPARE(after.isDir(), there == QLatin1String("folder"));
-    if (there == QLatin1String("fifo")) {
+    if (there == QLatin1String("fifo") || there == QLatin1String("device")) {
         struct stat st;
         QCOMPARE(::lstat(QFile::encodeName(path).constData(), &st), 0);
-        QVERIFY(S_ISFIFO(st.st_mode));
+        QVERIFY(there == QLatin1String("fifo") ? S_ISFIFO(st.st_mode) : S_ISCHR(st.st_mode));
     }
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot).size(),
              there.isEmpty() ? 0 : 1);

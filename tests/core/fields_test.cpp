@@ -124,6 +124,11 @@ struct NamedField {
     const char *notANumber; // the refusal of "x" for this text, with a decimal comma
 };
 
+void PrintTo(const NamedField &c, std::ostream *os)
+{
+    *os << c.control;
+}
+
 class RunField : public testing::TestWithParam<NamedField>
 {
 };

@@ -443,6 +443,11 @@ struct SumCase {
     std::optional<std::int64_t> total; // empty: refused
 };
 
+void PrintTo(const SumCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class RunSum : public ::testing::TestWithParam<SumCase>
 {
 };

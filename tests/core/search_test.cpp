@@ -87,6 +87,12 @@ struct AgreeCase {
     bool agrees;
 };
 
+// ctest lists a case by its values, not by its bytes.
+void PrintTo(const AgreeCase &c, std::ostream *os)
+{
+    *os << c.computed << " against " << c.printed << (c.agrees ? " agrees" : " differs");
+}
+
 class AgreeToCentavo : public ::testing::TestWithParam<AgreeCase>
 {
 };
@@ -166,6 +172,12 @@ struct SearchCase {
 class SearchTable : public ::testing::TestWithParam<std::tuple<SearchCase, const char *>>
 {
 };
+
+// The case's name and the decimal separator, as ctest lists them.
+void PrintTo(const SearchTable::ParamType &p, std::ostream *os)
+{
+    *os << std::get<0>(p).name << " with \"" << std::get<1>(p) << '"';
+}
 
 TEST_P(SearchTable, FindsTheDataAndNamesTheChanges)
 {
