@@ -9,6 +9,7 @@
 
 #include <QCloseEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QScrollBar>
 #include <QWindow>
@@ -197,6 +198,10 @@ void Haberes::buildControlArrays()
     for (QWidget *w : std::initializer_list<QWidget *>{ui_->Label15, ui_->thaberes, ui_->Label16, ui_->tdescuentos,
                                                        ui_->Label17, ui_->liquido})
         w->raise();
+    // What the receipt does to each of the form's controls, found once.
+    for (QWidget *w : findChildren<QWidget *>())
+        if (const page::ControlSlot slot = page::controlSlot(w->objectName()); slot.role != 0)
+            receiptControls_.emplace_back(w, slot);
 }
 
 void Haberes::setPositionBoxes(const QString &numcargo, const QString &punbasicos, const QString &proljor,
@@ -214,50 +219,38 @@ void Haberes::ShowReceipt(const pagarel::Receipt &receipt)
 {
     shown_ = receipt;
     flow_.receiptShown(receipt);
-    // Reset. Captions stay: a hidden cell shows nothing.
-    for (QLabel *cell : Label1_)
-        cell->hide();
-    for (int i = 0; i < kSlots; ++i) {
-        Line8_[i]->hide();
-        Label10_[i]->hide();
-        Label19_[i]->hide();
-        cod_[i]->hide();
+    // What shows where, as on the page.
+    const page::PageContent content = pageContent();
+    for (const auto &[control, slot] : receiptControls_) {
+        const page::ControlFill fill = page::controlFill(slot, content);
+        // The side panel's boxes hold their values already: "Listo" wrote them.
+        if (fill.text && !fill.fromPanel) {
+            auto *label = qobject_cast<QLabel *>(control);
+            if (control == ui_->carsel)
+                setCarsel(*fill.text);
+            else if (label && label->property("rightEdgeTwips").isValid())
+                setAmountText(label, *fill.text);
+            else if (label)
+                label->setText(*fill.text);
+            else if (auto *box = qobject_cast<QLineEdit *>(control))
+                box->setText(*fill.text);
+        }
+        if (fill.visible)
+            control->setVisible(*fill.visible);
     }
-
-    // Header.
-    ui_->Label11->setText(toQString(receipt.Label11));
-    ui_->numcargo->setText(toQString(receipt.numcargo));
-    ui_->punbasicos->setText(toQString(receipt.punbasicos));
-    setCarsel(toQString(receipt.carsel));
     // The box is named by the caption above it: a code or a number of hours.
     ui_->numcargo->setAccessibleName(ui_->Label11->text());
-    for (QWidget *w : {static_cast<QWidget *>(ui_->Label2), static_cast<QWidget *>(ui_->Label14),
-                       static_cast<QWidget *>(ui_->Label20), static_cast<QWidget *>(ui_->Label21),
-                       static_cast<QWidget *>(ui_->compbas), static_cast<QWidget *>(ui_->proljor),
-                       static_cast<QWidget *>(ui_->jorcom), static_cast<QWidget *>(ui_->tardif)})
-        w->setVisible(receipt.panelShown);
 
-    // Rows.
+    // Pointing at any cell of a row tells how its amount was computed.
     const int n = std::clamp(receipt.rowIndex, 0, pagarel::Receipt::kMaxRows);
     for (int p = 0; p < n; ++p) {
         const pagarel::ReceiptRow &row = receipt.rows[std::size_t(p)];
-        cod_[p]->setText(toQString(row.code));
-        Label10_[p]->setText(toQString(row.detail));
-        Label19_[p]->setText(toQString(row.conceptText));
         QLabel *amount = Label1_[row.column == pagarel::Column::Earnings ? p : p + kSlots];
-        setAmountText(amount, toQString(row.amountText));
-        // Pointing at any cell of the row tells how its amount was computed.
         const QString how = toQString(pagarel::explainRow(receipt, p));
         for (QLabel *cell : {cod_[p], Label10_[p], Label19_[p], amount}) {
             cell->setToolTip(how);
             cell->setAccessibleDescription(how);
         }
-
-        cod_[p]->show();
-        Label10_[p]->setVisible(row.showsDetail);
-        Label19_[p]->show();
-        amount->show();
-        Line8_[p]->show();
     }
 
     // Fit the grid and the totals block to the n rows, as the page does.
@@ -275,10 +268,7 @@ void Haberes::ShowReceipt(const pagarel::Receipt &receipt)
         }
     }
 
-    // Totals, name and the moment of the run.
-    setAmountText(ui_->thaberes, toQString(receipt.thaberes));
-    setAmountText(ui_->tdescuentos, toQString(receipt.tdescuentos));
-    setAmountText(ui_->liquido, toQString(receipt.liquido));
+    // The totals tell how they were summed.
     struct TotalRow {
         QLabel *amount;
         QLabel *caption;
@@ -294,8 +284,6 @@ void Haberes::ShowReceipt(const pagarel::Receipt &receipt)
             label->setAccessibleDescription(sum);
         }
     }
-    ui_->docente->setText(toQString(receipt.docente));
-    ui_->Text10->setText(toQString(receipt.Text10));
 
     setEnabled(true);
     bringToFront(this);

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QAction;
@@ -151,6 +152,8 @@ private:
     PrintHooks hooks_;
     QPointer<QMessageBox> printFailure_;
 
+    // The controls the receipt fills or shows, with what it does to each.
+    std::vector<std::pair<QWidget *, page::ControlSlot>> receiptControls_;
     std::optional<pagarel::Receipt> shown_; // the receipt on the form, for "Copiar como texto"
     QMenu *menu_ = nullptr;
     QAction *textAction_ = nullptr;

@@ -106,8 +106,6 @@ struct Placement {
 
 struct Layout {
     const PageContent &content;
-    const Receipt &receipt;
-    int rows;
     int shift; // twips the totals block moves down, one pitch a row
 };
 
@@ -176,80 +174,13 @@ constexpr int kSlots = Receipt::kMaxRows + 1;
 Placement place(const PageControl &c, const Layout &l)
 {
     Placement p{c.visible, {}, c.rect, c.ends};
-    const Receipt &r = l.receipt;
-    const auto row = [&](int i) -> const ReceiptRow & { return r.rows[std::size_t(i)]; };
-
-    switch (Role(c.role)) {
-    case None:
-    case Panel:
-    case Follows:
-        break;
-    case RowRule:
-        p.visible = c.index < l.rows;
-        break;
-    case Code:
-        p.visible = c.index < l.rows;
-        if (p.visible)
-            p.text = text(row(c.index).code);
-        break;
-    case Detail:
-        p.visible = c.index < l.rows && row(c.index).showsDetail;
-        if (p.visible)
-            p.text = text(row(c.index).detail);
-        break;
-    case Concept:
-        p.visible = c.index < l.rows;
-        if (p.visible)
-            p.text = text(row(c.index).conceptText);
-        break;
-    case Earnings:
-    case Deductions:
-        p.visible =
-            c.index < l.rows && row(c.index).column == (c.role == Earnings ? Column::Earnings : Column::Deductions);
-        if (p.visible)
-            p.text = text(row(c.index).amountText);
-        break;
-    case Docente:
-        p.text = text(r.docente);
-        break;
-    case Thaberes:
-        p.text = text(r.thaberes);
-        break;
-    case Tdescuentos:
-        p.text = text(r.tdescuentos);
-        break;
-    case Liquido:
-        p.text = text(r.liquido);
-        break;
-    case Label11:
-        p.text = text(r.Label11);
-        break;
-    case Carsel:
-        p.text = text(r.carsel);
+    const ControlFill fill = controlFill({c.role, c.index}, l.content);
+    if (fill.visible)
+        p.visible = *fill.visible;
+    if (fill.text && p.visible)
+        p.text = *fill.text;
+    if (c.role == Carsel)
         p.rect.setHeight(wrappedHeight(c, p.text));
-        break;
-    case Numcargo:
-        p.text = text(r.numcargo);
-        break;
-    case Punbasicos:
-        p.text = text(r.punbasicos);
-        break;
-    case Compbas:
-        p.text = l.content.compbas;
-        break;
-    case Proljor:
-        p.text = l.content.proljor;
-        break;
-    case Jorcom:
-        p.text = l.content.jorcom;
-        break;
-    case Tardif:
-        p.text = l.content.tardif;
-        break;
-    case Text10:
-        p.text = QString::fromStdString(r.Text10);
-        break;
-    }
     if (c.role == Follows || c.role == Thaberes || c.role == Tdescuentos || c.role == Liquido) {
         const RowFollower &f = kRowFollowers[c.index];
         const int at = f.twips + l.shift;
@@ -262,9 +193,6 @@ Placement place(const PageControl &c, const Layout &l)
             p.rect.moveTop(toPixels(at));
         }
     }
-    // The side panel's boxes and their captions show only for a position.
-    if (c.role == Panel || c.role == Compbas || c.role == Proljor || c.role == Jorcom || c.role == Tardif)
-        p.visible = r.panelShown;
     if (c.rightEdge >= 0) {
         const int width = amountWidth(c, p.text);
         p.rect = QRect(c.rightEdge - width, p.rect.y(), width, p.rect.height());
@@ -395,6 +323,104 @@ std::pair<Role, int> roleOf(const QString &name)
 
 } // namespace
 
+ControlSlot controlSlot(const QString &name)
+{
+    const auto [role, index] = roleOf(name);
+    return {role, qint16(index)};
+}
+
+ControlFill controlFill(ControlSlot slot, const PageContent &content)
+{
+    ControlFill f;
+    if (!content.receipt)
+        return f;
+    const Receipt &r = *content.receipt;
+    const int rows = std::clamp(r.rowIndex, 0, Receipt::kMaxRows);
+    // A row's cells show only up to the receipt's rows; what a hidden cell
+    // showed before stays, unseen.
+    const bool inRow = slot.index >= 0 && slot.index < rows;
+    const auto row = [&]() -> const ReceiptRow & { return r.rows[std::size_t(slot.index)]; };
+    const auto panel = [&](const QString &value) {
+        f.visible = r.panelShown;
+        f.text = value;
+        f.fromPanel = true;
+    };
+
+    switch (Role(slot.role)) {
+    case None:
+    case Follows:
+        break;
+    // The side panel's boxes and their captions show only for a position.
+    case Panel:
+        f.visible = r.panelShown;
+        break;
+    case RowRule:
+        f.visible = inRow;
+        break;
+    case Code:
+        f.visible = inRow;
+        if (inRow)
+            f.text = text(row().code);
+        break;
+    case Detail:
+        f.visible = inRow && row().showsDetail;
+        if (inRow)
+            f.text = text(row().detail);
+        break;
+    case Concept:
+        f.visible = inRow;
+        if (inRow)
+            f.text = text(row().conceptText);
+        break;
+    case Earnings:
+    case Deductions:
+        f.visible = inRow && row().column == (slot.role == Earnings ? Column::Earnings : Column::Deductions);
+        if (*f.visible)
+            f.text = text(row().amountText);
+        break;
+    case Docente:
+        f.text = text(r.docente);
+        break;
+    case Thaberes:
+        f.text = text(r.thaberes);
+        break;
+    case Tdescuentos:
+        f.text = text(r.tdescuentos);
+        break;
+    case Liquido:
+        f.text = text(r.liquido);
+        break;
+    case Label11:
+        f.text = text(r.Label11);
+        break;
+    case Carsel:
+        f.text = text(r.carsel);
+        break;
+    case Numcargo:
+        f.text = text(r.numcargo);
+        break;
+    case Punbasicos:
+        f.text = text(r.punbasicos);
+        break;
+    case Compbas:
+        panel(content.compbas);
+        break;
+    case Proljor:
+        panel(content.proljor);
+        break;
+    case Jorcom:
+        panel(content.jorcom);
+        break;
+    case Tardif:
+        panel(content.tardif);
+        break;
+    case Text10:
+        f.text = QString::fromStdString(r.Text10);
+        break;
+    }
+    return f;
+}
+
 bool isContentControl(const QString &name)
 {
     const Role role = roleOf(name).first;
@@ -467,7 +493,7 @@ void paintPage(QPainter &painter, const PageDecorations &decorations, const Page
         return;
     const Receipt &receipt = *content.receipt;
     const int rows = std::clamp(receipt.rowIndex, 0, Receipt::kMaxRows);
-    const Layout layout{content, receipt, rows, kRowPitch * rows};
+    const Layout layout{content, kRowPitch * rows};
     // Each control sets the transform it draws in, so that no state is
     // saved and restored between them: every restore costs the PDF its
     // whole graphics state again.

@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 class QPageLayout;
@@ -113,6 +114,23 @@ struct PageDecorations {
     // painting a page compares no names.
     void prepare();
 };
+
+// What the receipt does to one control of the receipt form, on the page and
+// on the screen alike, found once from the control's name; role 0 for a
+// control the receipt leaves as the form has it.
+struct ControlSlot {
+    quint8 role = 0;
+    qint16 index = -1; // a cell's row; a follower's entry
+};
+ControlSlot controlSlot(const QString &name);
+
+// A control's text and whether it shows, for a receipt and the side panel.
+struct ControlFill {
+    std::optional<bool> visible; // unset: as the form has it
+    std::optional<QString> text; // unset: the control keeps its text
+    bool fromPanel = false;      // the text is one of the side panel's values
+};
+ControlFill controlFill(ControlSlot slot, const PageContent &content);
 
 // Which controls show the receipt rather than the form: the recorder leaves
 // their texts out and the painter puts the receipt's in.

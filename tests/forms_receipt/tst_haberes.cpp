@@ -11,6 +11,7 @@
 #include "look.h"
 #include "qtspanish.h"
 #include "receipt_fixtures.h"
+#include "receiptpage.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -554,6 +555,55 @@ private slots:
         for (const char *c : {"Label2", "Label14", "Label20", "Label21", "compbas", "proljor", "jorcom", "tardif"})
             QVERIFY2(!shown(QLatin1String(c)), c);
         QCOMPARE(line(QStringLiteral("Line17"))->y1(), 2350 + 315 * hours.rowIndex);
+    }
+
+    // The screen shows, in every control the receipt fills, what the page
+    // painter puts there; a cell past the rows is left as it was, unseen.
+    void screenShowsWhatThePageShows_data()
+    {
+        // Receipts by number, -1 for none: a receipt is no test column type.
+        QTest::addColumn<int>("before");
+        QTest::addColumn<int>("after");
+        QTest::newRow("twelve rows") << -1 << 0;
+        QTest::newRow("twenty-six rows") << -1 << 1;
+        QTest::newRow("hours after a position") << 1 << 2;
+        QTest::newRow("long name after no rows") << 4 << 3;
+        QTest::newRow("no rows after twelve") << 0 << 4;
+    }
+
+    void screenShowsWhatThePageShows()
+    {
+        QFETCH(int, before);
+        QFETCH(int, after);
+        const pagarel::Receipt receipts[] = {fx::twelveRowReceipt(), fx::twentySixRowReceipt(), fx::hoursReceipt(),
+                                             fx::longNameReceipt(), fx::receiptWithRows(0)};
+        form_->setPositionBoxes(QStringLiteral("734"), QStringLiteral("1234"), QStringLiteral("12"),
+                                QStringLiteral("34"), QStringLiteral("56"), QStringLiteral("78"));
+        if (before >= 0)
+            form_->ShowReceipt(receipts[before]);
+        const pagarel::Receipt &receipt = receipts[after];
+        form_->ShowReceipt(receipt);
+        const pagarel::page::PageContent content = form_->pageContent();
+        QCOMPARE(content.receipt->rowIndex, receipt.rowIndex);
+        int filled = 0;
+        for (QWidget *w : form_->findChildren<QWidget *>()) {
+            const pagarel::page::ControlSlot slot = pagarel::page::controlSlot(w->objectName());
+            if (slot.role == 0)
+                continue;
+            const pagarel::page::ControlFill fill = pagarel::page::controlFill(slot, content);
+            const QByteArray name = w->objectName().toUtf8();
+            if (fill.visible)
+                QVERIFY2(w->isVisibleTo(form_) == *fill.visible, name.constData());
+            if (slot.index >= receipt.rowIndex && w->objectName().contains(QLatin1Char('(')))
+                QVERIFY2(!fill.text, name.constData());
+            if (!fill.text)
+                continue;
+            ++filled;
+            const auto *box = qobject_cast<QLineEdit *>(w);
+            const QString shownText = box ? box->text() : qobject_cast<QLabel *>(w)->text();
+            QVERIFY2(shownText == *fill.text, name.constData());
+        }
+        QVERIFY(filled >= 13);
     }
 
     void positionBoxesFromSelection()
