@@ -14,12 +14,15 @@ namespace pagarel::forms
 namespace
 {
 
-// QLineEdit gives its style option only to its subclasses.
+// QLineEdit gives its style option only to its subclasses. Named through
+// one, the member is still QLineEdit's own, so it is called on the box as it
+// is, with no cast to a class the box is not.
 class OpenLineEdit : public QLineEdit
 {
 public:
     using QLineEdit::initStyleOption;
 };
+constexpr void (QLineEdit::*kInitStyleOption)(QStyleOptionFrame *) const = &OpenLineEdit::initStyleOption;
 
 QPicture ownPainting(QWidget *w, QWidget::RenderFlags flags)
 {
@@ -34,7 +37,7 @@ QPicture ownPainting(QWidget *w, QWidget::RenderFlags flags)
 QRect textArea(QLineEdit *box)
 {
     QStyleOptionFrame option;
-    static_cast<OpenLineEdit *>(box)->initStyleOption(&option);
+    (box->*kInitStyleOption)(&option);
     return box->style()->subElementRect(QStyle::SE_LineEditContents, &option, box).marginsRemoved(box->textMargins());
 }
 
