@@ -133,12 +133,18 @@ public:
     {
         if (scale_ <= places)
             return *this;
-        const std::size_t cut = digits_.size() - static_cast<std::size_t>(scale_ - places);
+        // A small number keeps fewer digits than its scale: 0,000016 is "16"
+        // at scale 6. The zeros before them count when cutting.
+        const std::size_t dropped = static_cast<std::size_t>(scale_ - places);
+        std::string all = digits_;
+        if (all.size() <= dropped)
+            all.insert(0, dropped + 1 - all.size(), '0');
+        const std::size_t cut = all.size() - dropped;
         Decimal d;
         d.negative_ = negative_;
-        d.digits_ = digits_.substr(0, cut);
+        d.digits_ = all.substr(0, cut);
         d.scale_ = places;
-        const std::string rest = digits_.substr(cut);
+        const std::string rest = all.substr(cut);
         const char first = rest.front();
         const bool more = rest.find_first_not_of('0', 1) != std::string::npos;
         const bool lastOdd = !d.digits_.empty() && (d.digits_.back() - '0') % 2 == 1;

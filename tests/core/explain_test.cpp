@@ -80,6 +80,11 @@ INSTANTIATE_TEST_SUITE_P(
              Item::HoursBasic,
              "Número de horas N. Medio: 12,3456789012345 horas × 64,7 puntos por hora × valor del punto 0,675 = "
              "≈ 539,166661814164, redondeado = 539,1667"},
+        // So few hours that the product's digits start far after the point: rounding it must not cut before them.
+        Case{"001 hours vanishingly few", [] { return hoursInput(Category::HsMedio, "0,0000000000000000000000000000000000015995"); },
+             none, ",", Item::HoursBasic,
+             "Número de horas N. Medio: 1,5995e-36 horas × 64,7 puntos por hora × valor del punto 0,675 = "
+             "0,00000000000000000000000000000000006985416375, redondeado = 0"},
         Case{"002", typicalInput, sel734, ",", Item::Complement, "101 puntos de comp. de básico del cargo 734 × valor del punto 0,675 = 68,175"},
         Case{"052 full day", cargoInput, [] { return selectionAfterTyping("808"); }, ",", Item::FullDay,
              "669 puntos de jornada completa del cargo 808 × valor del punto de jornada 0,825 = 551,925"},
