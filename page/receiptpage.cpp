@@ -1,15 +1,12 @@
 #include "receiptpage.h"
 
-#include "pdfsplit.h"
+#include "sheet.h"
 
-#include <QBuffer>
 #include <QDataStream>
 #include <QFontMetrics>
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPdfWriter>
-#include <QRegion>
 #include <QTextLayout>
 #include <QTransform>
 
@@ -553,15 +550,7 @@ void paintSheet(QPainter &painter, int resolution, const QRect &area, const Page
     // receipt's frame reaches below the window); so the rest of the sheet is
     // painted over with white.
     painter.resetTransform();
-    const QRect onSheet = QTransform::fromScale(scale, scale).mapRect(QRectF(area)).toAlignedRect();
-    const int inch = resolution; // spare, so that rounding leaves no sliver at the edges
-    auto *device = static_cast<QPagedPaintDevice *>(painter.device());
-    const QPageLayout layout = device->pageLayout();
-    const QRect sheet = layout.fullRectPixels(resolution)
-                            .translated(-layout.paintRectPixels(resolution).topLeft())
-                            .adjusted(-inch, -inch, inch, inch);
-    for (const QRect &outside : QRegion(sheet.united(onSheet)) - QRegion(onSheet))
-        painter.fillRect(outside, Qt::white);
+    whitenOutside(painter, resolution, QTransform::fromScale(scale, scale).mapRect(QRectF(area)).toAlignedRect());
 }
 
 } // namespace
@@ -579,51 +568,16 @@ bool drawPageOnSheet(QPagedPaintDevice &device, int resolution, const PageDecora
 QByteArray pagePdf(const PageDecorations &decorations, const PageContent &content, const QPageLayout &layout, int dpi,
                    const QString &title, const QString &creator)
 {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter pdf(&buffer);
-        pdf.setResolution(dpi);
-        pdf.setTitle(title);
-        pdf.setCreator(creator);
-        pdf.setPageLayout(layout);
-        if (!drawPageOnSheet(pdf, dpi, decorations, content))
-            return {};
-    }
-    return buffer.data();
+    return pdfOfOnePage(layout, dpi, title, creator,
+                        [&](QPagedPaintDevice &pdf) { return drawPageOnSheet(pdf, dpi, decorations, content); });
 }
 
 std::vector<QByteArray> pagePdfs(const PageDecorations &decorations, const std::vector<PageContent> &contents,
                                  const QPageLayout &layout, int dpi, const QString &title, const QString &creator)
 {
-    if (contents.empty())
-        return {};
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter pdf(&buffer);
-        pdf.setResolution(dpi);
-        pdf.setTitle(title);
-        pdf.setCreator(creator);
-        pdf.setPageLayout(layout);
-        QPainter painter;
-        if (!painter.begin(&pdf))
-            return {};
-        for (std::size_t i = 0; i < contents.size(); ++i) {
-            if (i > 0 && !pdf.newPage())
-                return {};
-            // Each page starts from a fresh painter state, as in a document of its own.
-            painter.save();
-            paintSheet(painter, dpi, decorations.area, decorations, contents[i]);
-            painter.restore();
-        }
-        if (!painter.end())
-            return {};
-    }
-    std::vector<QByteArray> pages = splitPages(buffer.data());
-    if (pages.size() != contents.size())
-        return {};
-    return pages;
+    return pdfsOfPages(contents.size(), layout, dpi, title, creator, [&](QPainter &painter, std::size_t i) {
+        paintSheet(painter, dpi, decorations.area, decorations, contents[i]);
+    });
 }
 
 } // namespace pagarel::page

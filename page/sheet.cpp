@@ -16,7 +16,7 @@ namespace pagarel::page
 namespace
 {
 
-void paintSheet(QPainter &painter, QPagedPaintDevice &device, int resolution, const QPicture &drawing,
+void paintSheet(QPainter &painter, const QPagedPaintDevice &device, int resolution, const QPicture &drawing,
                 const QRect &area, double pixelsPerInch)
 {
     // The form's pixels at the device's own resolution.
@@ -30,14 +30,7 @@ void paintSheet(QPainter &painter, QPagedPaintDevice &device, int resolution, co
     // receipt's frame reaches below the window) and its own clips replace
     // any clip set here; so the rest of the sheet is painted over with white.
     painter.resetTransform();
-    const QRect onSheet = QTransform::fromScale(scale, scale).mapRect(QRectF(area)).toAlignedRect();
-    const int inch = resolution; // spare, so that rounding leaves no sliver at the edges
-    const QPageLayout layout = device.pageLayout();
-    const QRect sheet = layout.fullRectPixels(resolution)
-                            .translated(-layout.paintRectPixels(resolution).topLeft())
-                            .adjusted(-inch, -inch, inch, inch);
-    for (const QRect &outside : QRegion(sheet.united(onSheet)) - QRegion(onSheet))
-        painter.fillRect(outside, Qt::white);
+    whitenOutside(painter, resolution, QTransform::fromScale(scale, scale).mapRect(QRectF(area)).toAlignedRect());
 }
 
 } // namespace
@@ -55,6 +48,32 @@ bool drawOnSheet(QPagedPaintDevice &device, int resolution, const QPicture &draw
 QByteArray onePagePdf(const QPicture &drawing, const QRect &area, double pixelsPerInch, const QPageLayout &layout,
                       int dpi, const QString &title, const QString &creator)
 {
+    return pdfOfOnePage(layout, dpi, title, creator,
+                        [&](QPagedPaintDevice &pdf) { return drawOnSheet(pdf, dpi, drawing, area, pixelsPerInch); });
+}
+
+std::vector<QByteArray> onePagePdfs(const std::vector<QPicture> &drawings, const QRect &area, double pixelsPerInch,
+                                    const QPageLayout &layout, int dpi, const QString &title, const QString &creator)
+{
+    return pdfsOfPages(drawings.size(), layout, dpi, title, creator, [&](QPainter &painter, std::size_t i) {
+        paintSheet(painter, *static_cast<QPagedPaintDevice *>(painter.device()), dpi, drawings[i], area, pixelsPerInch);
+    });
+}
+
+void whitenOutside(QPainter &painter, int resolution, const QRect &onSheet)
+{
+    const int inch = resolution; // spare, so that rounding leaves no sliver at the edges
+    const QPageLayout layout = static_cast<QPagedPaintDevice *>(painter.device())->pageLayout();
+    const QRect sheet = layout.fullRectPixels(resolution)
+                            .translated(-layout.paintRectPixels(resolution).topLeft())
+                            .adjusted(-inch, -inch, inch, inch);
+    for (const QRect &outside : QRegion(sheet.united(onSheet)) - QRegion(onSheet))
+        painter.fillRect(outside, Qt::white);
+}
+
+QByteArray pdfOfOnePage(const QPageLayout &layout, int dpi, const QString &title, const QString &creator,
+                        const std::function<bool(QPagedPaintDevice &)> &draw)
+{
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     {
@@ -63,16 +82,16 @@ QByteArray onePagePdf(const QPicture &drawing, const QRect &area, double pixelsP
         pdf.setTitle(title);
         pdf.setCreator(creator);
         pdf.setPageLayout(layout);
-        if (!drawOnSheet(pdf, dpi, drawing, area, pixelsPerInch))
+        if (!draw(pdf))
             return {};
     }
     return buffer.data();
 }
 
-std::vector<QByteArray> onePagePdfs(const std::vector<QPicture> &drawings, const QRect &area, double pixelsPerInch,
-                                    const QPageLayout &layout, int dpi, const QString &title, const QString &creator)
+std::vector<QByteArray> pdfsOfPages(std::size_t count, const QPageLayout &layout, int dpi, const QString &title,
+                                    const QString &creator, const std::function<void(QPainter &, std::size_t)> &paint)
 {
-    if (drawings.empty())
+    if (count == 0)
         return {};
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
@@ -85,19 +104,19 @@ std::vector<QByteArray> onePagePdfs(const std::vector<QPicture> &drawings, const
         QPainter painter;
         if (!painter.begin(&pdf))
             return {};
-        for (std::size_t i = 0; i < drawings.size(); ++i) {
+        for (std::size_t i = 0; i < count; ++i) {
             if (i > 0 && !pdf.newPage())
                 return {};
             // Each page starts from a fresh painter state, as in a document of its own.
             painter.save();
-            paintSheet(painter, pdf, dpi, drawings[i], area, pixelsPerInch);
+            paint(painter, i);
             painter.restore();
         }
         if (!painter.end())
             return {};
     }
     std::vector<QByteArray> pages = splitPages(buffer.data());
-    if (pages.size() != drawings.size())
+    if (pages.size() != count)
         return {};
     return pages;
 }

@@ -8,14 +8,31 @@
 #include <QRect>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 class QPageLayout;
 class QPagedPaintDevice;
+class QPainter;
 class QPicture;
 
 namespace pagarel::page
 {
+
+// Paints white over every part of the device's sheet outside `onSheet` (in
+// device pixels at `resolution`): a drawing may reach beyond its area.
+void whitenOutside(QPainter &painter, int resolution, const QRect &onSheet);
+
+// A one-page PDF document on a sheet of `layout` at `dpi`, drawn by `draw`
+// onto the writer; empty when it could not be drawn.
+QByteArray pdfOfOnePage(const QPageLayout &layout, int dpi, const QString &title, const QString &creator,
+                        const std::function<bool(QPagedPaintDevice &)> &draw);
+
+// `count` pages drawn as one document, so that each font is prepared once,
+// then cut into one-page documents; `paint` draws page i with the painter.
+// Empty when any could not be drawn.
+std::vector<QByteArray> pdfsOfPages(std::size_t count, const QPageLayout &layout, int dpi, const QString &title,
+                                    const QString &creator, const std::function<void(QPainter &, std::size_t)> &paint);
 
 // Draws `drawing` (which covers `area`, in form pixels, `pixelsPerInch` of
 // them to the inch) on the device at its `resolution`; the rest of the sheet
