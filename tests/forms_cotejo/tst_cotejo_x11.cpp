@@ -48,6 +48,21 @@ class TestCotejoX11 : public QObject
     Q_OBJECT
 
 private:
+    // 15 hours of the middle level, "Entre 2 y 5 años", IOSPER: the receipt on screen.
+    void showFifteenHoursReceipt()
+    {
+        forms_ = std::make_unique<FormSet>();
+        auto &entry = forms_->ingresoForm();
+        entry.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&entry, kStateWait));
+        ctl<QAbstractButton>(entry, QStringLiteral("horasmedio"))->click();
+        ctl<QLineEdit>(entry, QStringLiteral("numerohorasmed"))->setText(QStringLiteral("15"));
+        ctl<QAbstractButton>(entry, QStringLiteral("Option3"))->click();
+        ctl<QAbstractButton>(entry, QStringLiteral("Iosper"))->click();
+        ctl<QAbstractButton>(entry, QStringLiteral("Command1"))->click();
+        QVERIFY(QTest::qWaitForWindowActive(&forms_->haberesForm(), kStateWait));
+    }
+
     std::unique_ptr<FormSet> forms_;
 
 private slots:
@@ -63,17 +78,10 @@ private slots:
 
     void openFromTheMenuAndType()
     {
-        forms_ = std::make_unique<FormSet>();
-        auto &entry = forms_->ingresoForm();
-        entry.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&entry, kStateWait));
-        ctl<QAbstractButton>(entry, QStringLiteral("horasmedio"))->click();
-        ctl<QLineEdit>(entry, QStringLiteral("numerohorasmed"))->setText(QStringLiteral("15"));
-        ctl<QAbstractButton>(entry, QStringLiteral("Option3"))->click();
-        ctl<QAbstractButton>(entry, QStringLiteral("Iosper"))->click();
-        ctl<QAbstractButton>(entry, QStringLiteral("Command1"))->click();
+        showFifteenHoursReceipt();
+        if (QTest::currentTestFailed())
+            return;
         auto &receipt = forms_->haberesForm();
-        QVERIFY(QTest::qWaitForWindowActive(&receipt, kStateWait));
 
         // A real right click on the receipt, then the menu's fourth entry.
         QMenu *menu = pagarel::test::rightClickReceipt(receipt);
@@ -95,7 +103,7 @@ private slots:
                                 kStateWait));
 
         // The paper: every amount as computed, rounded to the centavo, but 010 one peso more.
-        auto &in = static_cast<pagarel::forms::ingreso &>(entry);
+        auto &in = static_cast<pagarel::forms::ingreso &>(forms_->ingresoForm());
         const pagarel::PayCalculator calculator(QLocale::system().decimalPoint().toStdString());
         const auto r = std::get<pagarel::Receipt>(calculator.run(in.payInput(), {}));
         int seniority = -1;
@@ -136,24 +144,17 @@ private slots:
     // every line coincides.
     void searchAndApply()
     {
-        forms_ = std::make_unique<FormSet>();
-        auto &entry = forms_->ingresoForm();
-        entry.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&entry, kStateWait));
-        ctl<QAbstractButton>(entry, QStringLiteral("horasmedio"))->click();
-        ctl<QLineEdit>(entry, QStringLiteral("numerohorasmed"))->setText(QStringLiteral("15"));
-        ctl<QAbstractButton>(entry, QStringLiteral("Option3"))->click();
-        ctl<QAbstractButton>(entry, QStringLiteral("Iosper"))->click();
-        ctl<QAbstractButton>(entry, QStringLiteral("Command1"))->click();
+        showFifteenHoursReceipt();
+        if (QTest::currentTestFailed())
+            return;
         auto &receipt = forms_->haberesForm();
-        QVERIFY(QTest::qWaitForWindowActive(&receipt, kStateWait));
         ctl<QAction>(receipt, QStringLiteral("accionCotejar"))->trigger();
         auto &cotejo = forms_->cotejoForm();
         QVERIFY(QTest::qWaitForWindowActive(&cotejo, kStateWait));
         QVERIFY(QTest::qWaitFor([&] { return QApplication::focusWidget() == cotejo.findChild<QWidget *>("real_0"); },
                                 kStateWait));
 
-        auto &in = static_cast<pagarel::forms::ingreso &>(entry);
+        auto &in = static_cast<pagarel::forms::ingreso &>(forms_->ingresoForm());
         const pagarel::PayCalculator calculator(QLocale::system().decimalPoint().toStdString());
         const auto entered = std::get<pagarel::Receipt>(calculator.run(in.payInput(), {}));
         pagarel::PayInput office = in.payInput();
@@ -216,7 +217,7 @@ private slots:
         for (int i = 0; i < lines; ++i)
             QCOMPARE(ctl<QLabel>(cotejo, QStringLiteral("estado_%1").arg(i))->text(), QStringLiteral("✓ coincide"));
         QCOMPARE(ctl<QLabel>(cotejo, QStringLiteral("estado_liquido"))->text(), QStringLiteral("✓ coincide"));
-        QCOMPARE(ctl<QLineEdit>(entry, QStringLiteral("numerohorasmed"))->text(), QStringLiteral("21"));
+        QCOMPARE(ctl<QLineEdit>(forms_->ingresoForm(), QStringLiteral("numerohorasmed"))->text(), QStringLiteral("21"));
         QApplication::processEvents();
         const QImage applied = cotejo.screen()->grabWindow(0).toImage().copy(cotejo.frameGeometry());
         QVERIFY(applied.save(QStringLiteral(PAGAREL_SCREENSHOT_DIR "/cotejo_aplicado.png")));
